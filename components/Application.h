@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QApplication>
+#include <QIcon>
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+// The application object: title, icon, current hint, tool tips, the failure
+// report and the message loop. One per process; create it before any widget.
+class TApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    static TApplication* instance();
+
+    QString Title() const;
+    void setTitle(const QString& title);
+    QIcon Icon() const;                         // "MAINICON", else the system's default
+
+    QString Hint() const;
+    void setHint(const QString& hint);          // runs the hint-changed handler when the text changes
+    void setOnHint(std::function<void(QObject* sender)> handler);
+
+    // Runs an event handler; a failure that leaves it goes to the failure
+    // report and the handler is abandoned. Every event of our components that
+    // reaches a form handler passes through here.
+    void guard(const std::function<void()>& handler);
+    void handleException(const std::exception& failure);   // the failure report
+
+    QWidget* MainForm() const;
+    void setMainForm(QWidget* form);
+
+    int Run();                                  // the message loop; 0 once the main form has closed
+
+    bool notify(QObject* receiver, QEvent* event) override;   // safety net only
+
+private:
+    class Private;
+    Private* d = nullptr;
+};

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// The window-less multi-line text control: Windows-1252 bytes with CR LF hard
+// breaks, soft-wrapped into displayed rows of at most wrapWidth() characters.
+// Every line number and line count counts displayed rows, numbered from 0.
+// The caret and the selection ends never lie between a CR and its LF.
+class EditControl {
+public:
+    using Offset = std::int64_t;
+
+    static constexpr Offset defaultCapacity = 0x7FFFFFFE;
+    static constexpr int defaultWrapWidth = 42;
+
+    explicit EditControl(int wrapWidth = defaultWrapWidth);
+    ~EditControl();
+    EditControl(const EditControl&) = delete;
+    EditControl& operator=(const EditControl&) = delete;
+
+    // --- The queries and operations the rest of the system relies on ---
+
+    void clear();                              // empty text, caret at 0, undo emptied
+    std::string text() const;                  // the exact text, no soft breaks
+    Offset textLength() const;
+    bool setText(std::string_view text);       // takes text up to its first NUL; false if over capacity
+    Offset selStart() const;                   // lower end of the selection
+    Offset selEnd() const;                     // upper end of the selection
+    Offset lineFromChar(Offset offset) const;  // row holding offset; an offset at a soft break gives the lower row
+    Offset lineIndex(Offset line) const;       // first offset of a row; -1 if there is no such row
+    Offset lineCount() const;                  // displayed rows, at least 1
+    Offset lineLength(Offset offset) const;    // characters on the row holding offset, hard break not counted
+    void select(Offset start, Offset end);     // start is the anchor, end the caret; equal ends place the caret
+    void replaceSel(std::string_view text);    // not undoable: empties the undo history
+    void setRedraw(bool on);                   // drawing off / on
+    bool redrawEnabled() const;
+
+    Offset capacity() const;
+    void setCapacity(Offset capacity);         // lower for tests; never above defaultCapacity
+    int wrapWidth() const;
+
+    // --- What the text area widget needs ---
+
+    Offset caret() const;
+    Offset anchor() const;
+    bool hasSelection() const;
+    std::string selectedText() const;
+    std::string_view rowText(Offset row) const;   // row's characters without its hard break; valid until the next change
+    bool rowEndsWithHardBreak(Offset row) const;
+
+    // Where to draw the caret: End at a soft break shows it at the end of the
+    // upper row, while every query still reports the lower row.
+    Offset caretDisplayRow() const;
+    Offset caretDisplayColumn() const;
+    // Offset for a click at (row, column); past the row's end gives the end of its content.
+    Offset offsetFromRowColumn(Offset row, Offset column) const;
+
+    // Typing and pasting replace the selection, insert only what fits into the
+    // capacity, and are undoable. Consecutive typed characters form one undo step.
+    void typeText(std::string_view bytes);
+    void paste(std::string_view bytes);        // bytes already normalised (see Windows1252.h)
+    void backspace();                          // deletes the selection, else one character (CR LF as one)
+    void deleteForward();
+    void deleteSelection();
+
+    enum class Move {
+        CharLeft, CharRight, WordLeft, WordRight,
+        RowUp, RowDown, RowHome, RowEnd,
+        TextHome, TextEnd, PageUp, PageDown
+    };
+    // extend: Shift held, the selection grows from the anchor. pageRows: rows per page.
+    void moveCaret(Move move, bool extend = false, Offset pageRows = 1);
+    void selectWordAt(Offset offset);          // double click: the blank-delimited word there
+    void selectAll();
+
+    // Runs after every change of text, caret or selection, and when drawing is
+    // switched back on; the text area repaints from it.
+    void setChangeHandler(std::function<void()> handler);
+
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo();
+    void redo();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl;
+};

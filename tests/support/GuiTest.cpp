@@ -1,0 +1,40 @@
+#include "GuiTest.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <memory>
+
+namespace GuiTest {
+
+QString configHome()
+{
+    return QString::fromUtf8(std::getenv("XDG_CONFIG_HOME"));
+}
+
+void whenModalShown(std::function<void()> action, int timeoutMs)
+{
+    auto elapsed = std::make_shared<int>(0);
+    auto timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, elapsed, timeoutMs, action] {
+        *elapsed += timer->interval();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            modal = QApplication::activePopupWidget();
+        if (modal && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action();
+        } else if (*elapsed >= timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+}
