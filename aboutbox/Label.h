@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <Qt>
+
+// A static text in the component library's manner: "&" underlines the
+// character after it and is not shown, "&&" shows one "&". With AutoSize the
+// label keeps its top-left corner and grows or shrinks to fit its caption;
+// without it, it keeps its size and clips. The background is the parent's.
+class TLabel : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
+    Q_PROPERTY(bool WordWrap READ WordWrap WRITE setWordWrap)
+    Q_PROPERTY(Qt::Alignment Alignment READ Alignment WRITE setAlignment)
+
+public:
+    explicit TLabel(QWidget* parent = nullptr);
+
+    QString Caption() const;
+    void setCaption(const QString& caption);
+    bool AutoSize() const;
+    void setAutoSize(bool autoSize);
+    bool WordWrap() const;
+    void setWordWrap(bool wordWrap);
+    Qt::Alignment Alignment() const;
+    void setAlignment(Qt::Alignment alignment);   // horizontal part only; text starts at the top
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    int textFlags() const;
+    void adjustBounds();
+
+    QString caption;
+    bool autoSize = true;
+    bool wordWrap = false;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
