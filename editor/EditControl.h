@@ -58,6 +58,9 @@ public:
     Offset caretDisplayColumn() const;
     // Offset for a click at (row, column); past the row's end gives the end of its content.
     Offset offsetFromRowColumn(Offset row, Offset column) const;
+    // A click or drag: the caret goes to offsetFromRowColumn; past the end of a
+    // soft-broken row it is shown at the end of that row, as End would show it.
+    void placeCaret(Offset row, Offset column, bool extend = false);
 
     // Typing and pasting replace the selection, insert only what fits into the
     // capacity, and are undoable. Consecutive typed characters form one undo step.

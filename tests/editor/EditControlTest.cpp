@@ -1,0 +1,459 @@
+#include "EditControl.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Offset = EditControl::Offset;
+using Move = EditControl::Move;
+using Rows = std::vector<std::string>;
+
+// Each displayed row with its hard break, if it has one.
+Rows rowsOf(const EditControl& control)
+{
+    Rows rows;
+    for (Offset row = 0; row < control.lineCount(); ++row)
+        rows.push_back(std::string(control.rowText(row)) + (control.rowEndsWithHardBreak(row) ? "\r\n" : ""));
+    return rows;
+}
+
+std::string repeated(char c, int count)
+{
+    return std::string(static_cast<std::size_t>(count), c);
+}
+
+struct WrapCase {
+    const char* name;
+    int width;
+    std::string text;
+    Rows rows;
+};
+
+class WrapRule : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(WrapRule, BreaksTextIntoDisplayedRows)
+{
+    const WrapCase& wrap = GetParam();
+    EditControl control(wrap.width);
+    ASSERT_TRUE(control.setText(wrap.text));
+    EXPECT_EQ(rowsOf(control), wrap.rows);
+    EXPECT_EQ(control.text(), wrap.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WrapRule, testing::Values(
+    WrapCase{"EmptyTextIsOneEmptyRow", 8, "", {""}},
+    WrapCase{"ShortLine", 8, "abc", {"abc"}},
+    WrapCase{"FinalBreakMakesEmptyLastRow", 8, "abc\r\n", {"abc\r\n", ""}},
+    WrapCase{"OnlyBreaks", 8, "\r\n\r\n", {"\r\n", "\r\n", ""}},
+    WrapCase{"ExactlyFullRow", 8, "12345678", {"12345678"}},
+    WrapCase{"FullRowThenBreak", 8, "12345678\r\nb", {"12345678\r\n", "b"}},
+    WrapCase{"LongWordIsCut", 8, "123456789", {"12345678", "9"}},
+    WrapCase{"LongWordCutBeforeBreak", 8, "123456789\r\n", {"12345678", "9\r\n", ""}},
+    WrapCase{"BreakAfterLastBlankThatFits", 8, "aaaa bbbb", {"aaaa ", "bbbb"}},
+    WrapCase{"BlankEndingAFullRow", 8, "aaa bbb ccc", {"aaa bbb ", "ccc"}},
+    WrapCase{"BlankJustPastTheWidthHangs", 8, "aaaaaaaa bbb", {"aaaaaaaa ", "bbb"}},
+    WrapCase{"ManyBlanksHang", 8, "aaaaaaaa      bbb", {"aaaaaaaa      ", "bbb"}},
+    WrapCase{"HangingBlanksNeverMakeAnEmptyLastRow", 8, "aaaaaaaa    ", {"aaaaaaaa    "}},
+    WrapCase{"HangingBlanksBeforeBreak", 8, "aaaaaaaa   \r\nb", {"aaaaaaaa   \r\n", "b"}},
+    WrapCase{"WordAfterBlankLongerThanRow", 8, "ab cdefghijklmnop", {"ab ", "cdefghij", "klmnop"}},
+    WrapCase{"LeadingBlanksThenLongWord", 8, "   abcdefghijkl", {"   ", "abcdefgh", "ijkl"}},
+    WrapCase{"TabIsABlank", 8, "aaaa\tbbbb", {"aaaa\t", "bbbb"}},
+    WrapCase{"LoneCrAndLfAreCharacters", 8, "a\rb\nc", {"a\rb\nc"}},
+    WrapCase{"WidthFortyTwo", 42, repeated('a', 40) + " " + repeated('b', 5),
+             {repeated('a', 40) + " ", repeated('b', 5)}},
+    WrapCase{"FortyTwoCharactersFit", 42, repeated('x', 42) + "\r\n" + repeated('y', 43),
+             {repeated('x', 42) + "\r\n", repeated('y', 42), "y"}}),
+    [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+
+TEST(EditControl, StartsEmptyWithOneRow)
+{
+    EditControl control;
+    EXPECT_EQ(control.text(), "");
+    EXPECT_EQ(control.lineCount(), 1);
+    EXPECT_EQ(control.lineIndex(0), 0);
+    EXPECT_EQ(control.lineIndex(1), -1);
+    EXPECT_EQ(control.lineLength(0), 0);
+    EXPECT_EQ(control.capacity(), EditControl::defaultCapacity);
+    EXPECT_EQ(control.wrapWidth(), 42);
+}
+
+TEST(EditControl, LineQueriesOnDisplayedRows)
+{
+    // rows: "aaaa " | "bbbb\r\n" | "" (offsets 0, 5, 11)
+    EditControl control(8);
+    control.setText("aaaa bbbb\r\n");
+    struct Case { Offset offset; Offset line; Offset length; };
+    for (const Case& c : {Case{0, 0, 5}, Case{4, 0, 5}, Case{5, 1, 4}, Case{9, 1, 4},
+                          Case{10, 1, 4}, Case{11, 2, 0}, Case{-3, 0, 5}, Case{99, 2, 0}}) {
+        SCOPED_TRACE(c.offset);
+        EXPECT_EQ(control.lineFromChar(c.offset), c.line);
+        EXPECT_EQ(control.lineLength(c.offset), c.length);
+    }
+    EXPECT_EQ(control.lineCount(), 3);
+    EXPECT_EQ(control.lineIndex(0), 0);
+    EXPECT_EQ(control.lineIndex(1), 5);
+    EXPECT_EQ(control.lineIndex(2), 11);
+    EXPECT_EQ(control.lineIndex(3), -1);
+    EXPECT_EQ(control.lineIndex(-1), -1);
+}
+
+TEST(EditControl, SetTextTakesTextUpToNulAndResetsCaretAndUndo)
+{
+    EditControl control;
+    control.typeText("xy");
+    control.select(1, 2);
+    ASSERT_TRUE(control.canUndo());
+    EXPECT_TRUE(control.setText(std::string_view("ab\0cd", 5)));
+    EXPECT_EQ(control.text(), "ab");
+    EXPECT_EQ(control.caret(), 0);
+    EXPECT_FALSE(control.hasSelection());
+    EXPECT_FALSE(control.canUndo());
+    control.clear();
+    EXPECT_EQ(control.text(), "");
+    EXPECT_EQ(control.lineCount(), 1);
+}
+
+TEST(EditControl, CapacityBoundsEveryInsertion)
+{
+    EditControl control;
+    control.setCapacity(5);
+    control.setText("abc");
+    EXPECT_FALSE(control.setText("123456"));
+    EXPECT_EQ(control.text(), "abc");  // a refused text leaves the old one
+    EXPECT_TRUE(control.setText("12345"));
+
+    control.setText("abc");
+    control.select(3, 3);
+    control.typeText("xyz");
+    EXPECT_EQ(control.text(), "abcxy");
+    control.typeText("q");
+    EXPECT_EQ(control.text(), "abcxy");
+
+    control.setText("abc");
+    control.select(3, 3);
+    control.paste("d\r\ne");  // the pair would not fit whole
+    EXPECT_EQ(control.text(), "abcd");
+
+    control.setText("abc");
+    control.select(0, 3);  // the replaced selection makes room
+    control.replaceSel("12345678");
+    EXPECT_EQ(control.text(), "12345");
+
+    control.setCapacity(-1);
+    EXPECT_EQ(control.capacity(), 0);
+    control.setCapacity(EditControl::defaultCapacity + 10);
+    EXPECT_EQ(control.capacity(), EditControl::defaultCapacity);
+}
+
+TEST(EditControl, SelectOrdersEndsAndSnapsOutOfLineBreaks)
+{
+    EditControl control;
+    control.setText("abc\r\ndef");
+    struct Case { Offset start, end, anchor, caret; };
+    for (const Case& c : {Case{1, 6, 1, 6}, Case{6, 1, 6, 1}, Case{4, 4, 3, 3}, Case{0, 4, 0, 3},
+                          Case{2, -1, 2, 8}, Case{0, 100, 0, 8}}) {
+        control.select(c.start, c.end);
+        EXPECT_EQ(control.anchor(), c.anchor) << c.start << "," << c.end;
+        EXPECT_EQ(control.caret(), c.caret) << c.start << "," << c.end;
+        EXPECT_EQ(control.selStart(), std::min(c.anchor, c.caret));
+        EXPECT_EQ(control.selEnd(), std::max(c.anchor, c.caret));
+    }
+    control.select(1, 6);
+    EXPECT_EQ(control.selectedText(), "bc\r\nd");
+    control.select(-1, 0);  // a negative start drops the selection, the caret stays
+    EXPECT_EQ(control.anchor(), 6);
+    EXPECT_EQ(control.caret(), 6);
+}
+
+TEST(EditControl, ReplaceSelIsNotUndoable)
+{
+    EditControl control;
+    control.typeText("hello");
+    control.select(0, 1);
+    control.replaceSel("J");
+    EXPECT_EQ(control.text(), "Jello");
+    EXPECT_EQ(control.caret(), 1);
+    EXPECT_FALSE(control.canUndo());
+    EXPECT_FALSE(control.canRedo());
+}
+
+TEST(EditControl, LineBreakIsOneUnitForDeletionAndMoves)
+{
+    EditControl control;
+    control.setText("ab\r\ncd");
+    control.select(4, 4);
+    control.backspace();
+    EXPECT_EQ(control.text(), "abcd");
+    EXPECT_EQ(control.caret(), 2);
+
+    control.setText("ab\r\ncd");
+    control.select(2, 2);
+    control.deleteForward();
+    EXPECT_EQ(control.text(), "abcd");
+
+    control.setText("ab\r\ncd");
+    control.select(2, 2);
+    control.moveCaret(Move::CharRight);
+    EXPECT_EQ(control.caret(), 4);
+    control.moveCaret(Move::CharLeft);
+    EXPECT_EQ(control.caret(), 2);
+}
+
+TEST(EditControl, JoiningLoneCrAndLfMakesALineBreak)
+{
+    EditControl control;
+    control.setText("a\rX\nb");
+    ASSERT_EQ(control.lineCount(), 1);
+    control.select(3, 3);
+    control.backspace();
+    EXPECT_EQ(control.text(), "a\r\nb");
+    EXPECT_EQ(control.lineCount(), 2);
+    EXPECT_EQ(control.caret(), 3);  // not between CR and LF
+    control.undo();
+    EXPECT_EQ(control.text(), "a\rX\nb");
+    EXPECT_EQ(control.lineCount(), 1);
+}
+
+TEST(EditControl, TypingReplacesSelection)
+{
+    EditControl control;
+    control.setText("hello world");
+    control.select(6, 11);
+    control.typeText("there");
+    EXPECT_EQ(control.text(), "hello there");
+    EXPECT_EQ(control.caret(), 11);
+    EXPECT_FALSE(control.hasSelection());
+}
+
+struct MoveCase {
+    std::string text;
+    Offset from;
+    Move move;
+    Offset to;
+};
+
+TEST(EditControl, CharacterAndWordMoves)
+{
+    const std::string text = "one two  three\r\n  four";
+    //                        0   4    9      15  18
+    for (const MoveCase& c : {
+             MoveCase{text, 0, Move::WordRight, 4},
+             MoveCase{text, 4, Move::WordRight, 9},
+             MoveCase{text, 9, Move::WordRight, 14},   // stops at the line's end
+             MoveCase{text, 14, Move::WordRight, 16},  // then steps over the break
+             MoveCase{text, 16, Move::WordRight, 18},
+             MoveCase{text, 22, Move::WordRight, 22},
+             MoveCase{text, 22, Move::WordLeft, 18},
+             MoveCase{text, 18, Move::WordLeft, 16},
+             MoveCase{text, 16, Move::WordLeft, 14},
+             MoveCase{text, 14, Move::WordLeft, 9},
+             MoveCase{text, 11, Move::WordLeft, 9},
+             MoveCase{text, 9, Move::WordLeft, 4},
+             MoveCase{text, 0, Move::WordLeft, 0},
+             MoveCase{text, 0, Move::CharLeft, 0},
+             MoveCase{text, 22, Move::CharRight, 22},
+             MoveCase{text, 5, Move::TextHome, 0},
+             MoveCase{text, 5, Move::TextEnd, 22},
+         }) {
+        EditControl control;
+        control.setText(c.text);
+        control.select(c.from, c.from);
+        control.moveCaret(c.move);
+        EXPECT_EQ(control.caret(), c.to) << "from " << c.from << " move " << static_cast<int>(c.move);
+        EXPECT_FALSE(control.hasSelection());
+    }
+}
+
+TEST(EditControl, ShiftExtendsFromAnchorAndArrowCollapses)
+{
+    EditControl control;
+    control.setText("abcdef");
+    control.select(2, 2);
+    control.moveCaret(Move::CharRight, true);
+    control.moveCaret(Move::CharRight, true);
+    EXPECT_EQ(control.anchor(), 2);
+    EXPECT_EQ(control.caret(), 4);
+    control.moveCaret(Move::TextHome, true);
+    EXPECT_EQ(control.anchor(), 2);
+    EXPECT_EQ(control.selStart(), 0);
+
+    control.select(1, 4);
+    control.moveCaret(Move::CharLeft);
+    EXPECT_EQ(control.caret(), 1);
+    control.select(1, 4);
+    control.moveCaret(Move::CharRight);
+    EXPECT_EQ(control.caret(), 4);
+    EXPECT_FALSE(control.hasSelection());
+}
+
+TEST(EditControl, RowMovesKeepTheGoalColumn)
+{
+    // rows: "abcdefgh" (0) | "ab\r\n" (8) | "abcdefg" (12)
+    EditControl control(8);
+    control.setText("abcdefghab\r\nabcdefg");
+    control.select(6, 6);
+    control.moveCaret(Move::RowDown);
+    EXPECT_EQ(control.caret(), 10);  // the short row's end
+    control.moveCaret(Move::RowDown);
+    EXPECT_EQ(control.caret(), 18);  // back at column 6
+    control.moveCaret(Move::RowDown);
+    EXPECT_EQ(control.caret(), 18);  // no row below
+    control.moveCaret(Move::PageUp, false, 5);
+    EXPECT_EQ(control.caret(), 6);
+    control.moveCaret(Move::PageDown, true, 2);
+    EXPECT_EQ(control.anchor(), 6);
+    EXPECT_EQ(control.caret(), 18);
+    control.moveCaret(Move::RowHome);
+    EXPECT_EQ(control.caret(), 12);
+    control.moveCaret(Move::RowUp);
+    control.moveCaret(Move::RowEnd);
+    EXPECT_EQ(control.caret(), 10);
+}
+
+TEST(EditControl, EndAtSoftBreakShowsCaretOnUpperRow)
+{
+    // rows: "aaaa " (0) | "bbbb" (5)
+    EditControl control(8);
+    control.setText("aaaa bbbb");
+    control.select(1, 1);
+    control.moveCaret(Move::RowEnd);
+    EXPECT_EQ(control.caret(), 5);
+    EXPECT_EQ(control.lineFromChar(control.selStart()), 1);  // queries see the lower row
+    EXPECT_EQ(control.caretDisplayRow(), 0);
+    EXPECT_EQ(control.caretDisplayColumn(), 5);
+    control.moveCaret(Move::RowHome);  // Home of the row the caret is shown on
+    EXPECT_EQ(control.caret(), 0);
+
+    control.select(5, 5);  // the same offset placed directly sits on the lower row
+    EXPECT_EQ(control.caretDisplayRow(), 1);
+    EXPECT_EQ(control.caretDisplayColumn(), 0);
+
+    control.select(2, 2);
+    control.moveCaret(Move::RowDown);
+    control.moveCaret(Move::RowUp);
+    EXPECT_EQ(control.caret(), 2);
+}
+
+TEST(EditControl, ClickPositions)
+{
+    // rows: "aaaa " (0) | "bbbb\r\n" (5) | "c" (11)
+    EditControl control(8);
+    control.setText("aaaa bbbb\r\nc");
+    struct Case { Offset row, column, offset; };
+    for (const Case& c : {Case{0, 2, 2}, Case{0, 30, 5}, Case{1, 30, 9}, Case{2, 0, 11},
+                          Case{9, 9, 12}, Case{-1, 1, 1}}) {
+        EXPECT_EQ(control.offsetFromRowColumn(c.row, c.column), c.offset) << c.row << "," << c.column;
+    }
+    control.placeCaret(0, 30);
+    EXPECT_EQ(control.caret(), 5);
+    EXPECT_EQ(control.caretDisplayRow(), 0);
+    control.placeCaret(1, 1, true);
+    EXPECT_EQ(control.anchor(), 5);
+    EXPECT_EQ(control.caret(), 6);
+    EXPECT_EQ(control.caretDisplayRow(), 1);
+}
+
+TEST(EditControl, DoubleClickSelectsBlankDelimitedWord)
+{
+    const std::string text = "foo bar-baz  x\r\nq";
+    struct Case { Offset at, start, end; };
+    for (const Case& c : {Case{5, 4, 11}, Case{4, 4, 11}, Case{11, 4, 11}, Case{12, 11, 13},
+                          Case{0, 0, 3}, Case{15, 13, 14}, Case{14, 13, 14}, Case{17, 16, 17}}) {
+        EditControl control;
+        control.setText(text);
+        control.selectWordAt(c.at);
+        EXPECT_EQ(control.selStart(), c.start) << c.at;
+        EXPECT_EQ(control.selEnd(), c.end) << c.at;
+    }
+    EditControl control;
+    control.setText(text);
+    control.selectAll();
+    EXPECT_EQ(control.selectedText(), text);
+}
+
+TEST(EditControl, TypingRunsUndoAsOneStep)
+{
+    EditControl control;
+    control.typeText("a");
+    control.typeText("b");
+    control.typeText("c");
+    control.moveCaret(Move::CharLeft);
+    control.moveCaret(Move::CharRight);
+    control.typeText("d");
+    EXPECT_EQ(control.text(), "abcd");
+    control.undo();
+    EXPECT_EQ(control.text(), "abc");
+    control.undo();
+    EXPECT_EQ(control.text(), "");
+    EXPECT_FALSE(control.canUndo());
+    control.redo();
+    EXPECT_EQ(control.text(), "abc");
+    EXPECT_EQ(control.caret(), 3);
+    control.redo();
+    EXPECT_EQ(control.text(), "abcd");
+    EXPECT_FALSE(control.canRedo());
+}
+
+TEST(EditControl, DeletionRunsUndoAsOneStepAndRestoreSelection)
+{
+    EditControl control;
+    control.setText("abcdef");
+    control.select(4, 4);
+    control.backspace();
+    control.backspace();
+    control.deleteForward();
+    control.deleteForward();
+    EXPECT_EQ(control.text(), "ab");
+    control.undo();
+    EXPECT_EQ(control.text(), "abef");
+    control.undo();
+    EXPECT_EQ(control.text(), "abcdef");
+    EXPECT_EQ(control.caret(), 4);
+
+    control.select(5, 1);
+    control.typeText("X");
+    EXPECT_EQ(control.text(), "aXf");
+    control.undo();
+    EXPECT_EQ(control.text(), "abcdef");
+    EXPECT_EQ(control.anchor(), 5);
+    EXPECT_EQ(control.caret(), 1);
+}
+
+TEST(EditControl, NewEditDropsRedoAndWholeTextChangesDropHistory)
+{
+    EditControl control;
+    control.typeText("ab");
+    control.undo();
+    ASSERT_TRUE(control.canRedo());
+    control.typeText("x");
+    EXPECT_FALSE(control.canRedo());
+
+    control.paste("yz");
+    control.clear();
+    EXPECT_FALSE(control.canUndo());
+    control.typeText("q");
+    control.setText("other");
+    EXPECT_FALSE(control.canUndo());
+}
+
+TEST(EditControl, ChangeHandlerRunsOnChangesAndRedrawOn)
+{
+    EditControl control;
+    int calls = 0;
+    control.setChangeHandler([&] { ++calls; });
+    control.typeText("a");
+    EXPECT_EQ(calls, 1);
+    control.moveCaret(Move::CharLeft);
+    EXPECT_EQ(calls, 2);
+    control.setRedraw(false);
+    EXPECT_FALSE(control.redrawEnabled());
+    EXPECT_EQ(calls, 2);
+    control.setRedraw(true);
+    EXPECT_TRUE(control.redrawEnabled());
+    EXPECT_EQ(calls, 3);
+}
+
+}  // namespace
