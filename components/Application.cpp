@@ -1,10 +1,40 @@
 #include "Application.h"
 
 #include "Exceptions.h"
+#include "MessageBox.h"
+#include "ToolTips.h"
 
-#include <QMessageBox>
+#include <QAbstractEventDispatcher>
+#include <QCursor>
+#include <QFile>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QTranslator>
 #include <QWidget>
+
+namespace {
+
+// The hint of w or of its nearest enclosing widget that has one; the part
+// after the first "|".
+QString hintOf(const QWidget* w)
+{
+    QString hint;
+    for (; w && hint.isEmpty(); w = w->parentWidget())
+        hint = w->property("Hint").toString();
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+QString messageOf(const std::exception& failure)
+{
+    if (const auto* own = dynamic_cast<const Exception*>(&failure))
+        return QString::fromStdString(own->message());
+    return QString::fromUtf8(failure.what());
+}
+
+}
 
 class TApplication::Private {
 public:
@@ -12,12 +42,25 @@ public:
     QString hint;
     std::function<void(QObject*)> onHint;
     QPointer<QWidget> mainForm;
+    bool mainFormClosed = false;
+    bool pointerMoved = true;
+    bool updatingHint = false;
+    QPointer<QWidget> pressed;
+    Qt::MouseButton pressedButton = Qt::NoButton;
+    QTranslator translator;
+    ToolTips tips;
 };
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
     , d(new Private)
 {
+    // The program ends when its main form closes, not when a dialog that
+    // happens to be the last visible window does.
+    setQuitOnLastWindowClosed(false);
+    loadIcon();
+    loadTranslation();
+    wireEvents();
 }
 
 TApplication::~TApplication()
@@ -28,6 +71,33 @@ TApplication::~TApplication()
 TApplication* TApplication::instance()
 {
     return static_cast<TApplication*>(QCoreApplication::instance());
+}
+
+void TApplication::loadIcon()
+{
+    for (const char* path : {":/icons/MAINICON.ico", ":/icons/MAINICON.png"}) {
+        const QString name = QString::fromLatin1(path);
+        if (!QFile::exists(name))
+            continue;
+        const QIcon icon(name);
+        if (!icon.availableSizes().isEmpty()) {
+            setWindowIcon(icon);
+            return;
+        }
+    }
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("application-x-executable")));
+}
+
+void TApplication::loadTranslation()
+{
+    // The interface is German whatever the user's locale: Qt's own buttons too.
+    if (d->translator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&d->translator);
+}
+
+void TApplication::wireEvents()
+{
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, &TApplication::updateHint);
 }
 
 QString TApplication::Title() const { return d->title; }
@@ -51,6 +121,30 @@ void TApplication::setOnHint(std::function<void(QObject*)> handler)
     d->onHint = std::move(handler);
 }
 
+ToolTips& TApplication::toolTips() const
+{
+    return d->tips;
+}
+
+// Runs before the event loop waits, which is very often: only look at the
+// pointer when something may have moved it or the windows beneath it.
+void TApplication::updateHint()
+{
+    if (!d->pointerMoved || d->updatingHint)
+        return;
+    // Menus set the hint themselves; file dialogs stand for a foreign loop.
+    if (activePopupWidget() || qobject_cast<QFileDialog*>(activeModalWidget()))
+        return;
+    d->pointerMoved = false;
+    d->updatingHint = true;
+    QWidget* w = widgetAt(QCursor::pos());
+    if (d->tips.isTipWindow(w))
+        w = nullptr;
+    d->tips.pointerOver(ToolTips::tipControlFor(w));
+    setHint(hintOf(w));
+    d->updatingHint = false;
+}
+
 void TApplication::guard(const std::function<void()>& handler)
 {
     try {
@@ -62,25 +156,114 @@ void TApplication::guard(const std::function<void()>& handler)
 
 void TApplication::handleException(const std::exception& failure)
 {
-    const auto* own = dynamic_cast<const Exception*>(&failure);
-    const QString message = own ? QString::fromStdString(own->message()) : QString::fromLocal8Bit(failure.what());
-    QMessageBox box(QMessageBox::Critical, d->title, message + QLatin1Char('.'), QMessageBox::Ok);
-    box.exec();
+    cancelMouseCapture();
+    showErrorMessage(messageOf(failure) + QLatin1Char('.'), d->title);
+}
+
+// Ends a drag or a pressed button: the failed handler will not see its release.
+void TApplication::cancelMouseCapture()
+{
+    QPointer<QWidget> target = QWidget::mouseGrabber();
+    if (!target)
+        target = d->pressed;
+    const Qt::MouseButton button = d->pressedButton == Qt::NoButton ? Qt::LeftButton : d->pressedButton;
+    d->pressed = nullptr;
+    d->pressedButton = Qt::NoButton;
+    if (!target)
+        return;
+    if (target == QWidget::mouseGrabber())
+        target->releaseMouse();
+    const QPointF outside(-1, -1);
+    QMouseEvent release(QEvent::MouseButtonRelease, outside, target->mapToGlobal(outside), button,
+                        Qt::NoButton, Qt::NoModifier);
+    sendEvent(target, &release);
 }
 
 QWidget* TApplication::MainForm() const { return d->mainForm; }
-void TApplication::setMainForm(QWidget* form) { d->mainForm = form; }
+
+void TApplication::setMainForm(QWidget* form)
+{
+    if (d->mainForm)
+        disconnect(d->mainForm, &QObject::destroyed, this, nullptr);
+    d->mainForm = form;
+    d->mainFormClosed = false;
+    if (form)
+        connect(form, &QObject::destroyed, this, &TApplication::endWithMainForm);
+}
+
+// Posted, not immediate: the close in progress finishes and the messages
+// queued before it are still handled, then the loop ends.
+void TApplication::endWithMainForm()
+{
+    if (d->mainFormClosed)
+        return;
+    d->mainFormClosed = true;
+    QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
 
 int TApplication::Run()
 {
+    if (!d->mainForm || d->mainFormClosed)
+        return 0;
+    d->mainForm->show();
     exec();
     return 0;
 }
 
+void TApplication::noteEvent(QObject* receiver, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        d->pointerMoved = true;
+        d->tips.cancel();
+        if (receiver->isWidgetType()) {
+            d->pressed = static_cast<QWidget*>(receiver);
+            d->pressedButton = static_cast<QMouseEvent*>(event)->button();
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        d->pointerMoved = true;
+        d->tips.cancel();
+        if (receiver->isWidgetType() && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
+            d->pressed = nullptr;
+            d->pressedButton = Qt::NoButton;
+        }
+        break;
+    case QEvent::KeyPress:
+    case QEvent::ApplicationDeactivate:
+        d->tips.cancel();
+        break;
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::Wheel:
+    case QEvent::DragMove:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ZOrderChange:
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
+        d->pointerMoved = true;
+        break;
+    default:
+        break;
+    }
+}
+
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
+    noteEvent(receiver, event);
+    // Widgets with a ShowHint switch get our tool tips, never Qt's own.
+    if (event->type() == QEvent::ToolTip && receiver->isWidgetType() && receiver->property("ShowHint").isValid())
+        return true;
     try {
-        return QApplication::notify(receiver, event);
+        const bool handled = QApplication::notify(receiver, event);
+        if (event->type() == QEvent::Close && receiver == d->mainForm.data() && event->isAccepted())
+            endWithMainForm();
+        return handled;
     } catch (const std::exception& failure) {
         handleException(failure);
         return true;

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QWidget;
+class ToolTips;
 
 // The application object: title, icon, current hint, tool tips, the failure
 // report and the message loop. One per process; create it before any widget.
@@ -41,7 +42,17 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;   // safety net only
 
+    ToolTips& toolTips() const;
+
 private:
+    void loadIcon();
+    void loadTranslation();
+    void wireEvents();
+    void updateHint();
+    void noteEvent(QObject* receiver, QEvent* event);
+    void cancelMouseCapture();
+    void endWithMainForm();
+
     class Private;
     Private* d = nullptr;
 };
