@@ -1,0 +1,330 @@
+#include "DescriptionFile.h"
+
+#include "EditControl.h"
+#include "Exceptions.h"
+#include "FileDescriptor.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
+#include <new>
+#include <random>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view cannotOpen = "Kann Datei %s nicht öffnen";
+constexpr std::string_view cannotCreate = "Kann Datei %s nicht erstellen";
+constexpr std::string_view writeFailed = "Stream-Write-Fehler ";
+constexpr std::string_view overCapacity = "Text überschreitet Memo-Kapazität";
+
+// Path chains longer than this are a loop; open then fails with ELOOP.
+constexpr int maximumLinkHops = 40;
+constexpr int temporaryNameAttempts = 100;
+
+[[noreturn]] void throwOpenError(const std::string& path)
+{
+    throw EFOpenError(substitute(cannotOpen, path));
+}
+
+[[noreturn]] void throwCreateError(const std::string& path)
+{
+    throw EFCreateError(substitute(cannotCreate, path));
+}
+
+[[noreturn]] void throwWriteError()
+{
+    throw EWriteError(std::string(writeFailed));
+}
+
+[[noreturn]] void throwOverCapacity()
+{
+    throw EInvalidOperation(std::string(overCapacity));
+}
+
+class RedrawPause {
+public:
+    explicit RedrawPause(EditControl& control) : control(control) { control.setRedraw(false); }
+    ~RedrawPause() { control.setRedraw(true); }
+    RedrawPause(const RedrawPause&) = delete;
+    RedrawPause& operator=(const RedrawPause&) = delete;
+
+private:
+    EditControl& control;
+};
+
+// O_NONBLOCK keeps a FIFO from holding open until a writer comes; only
+// regular files get past the check, and for them the flag changes nothing.
+FileDescriptor openForReading(const std::string& path, struct stat& info)
+{
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throwOpenError(path);
+    return file;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Saving replaces what a symbolic link points to and keeps the link itself.
+std::string followLinks(std::string path)
+{
+    for (int hop = 0; hop < maximumLinkHops; ++hop) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error)
+            return path;
+        path = target.is_absolute() ? target.string() : folderOf(path) + '/' + target.string();
+    }
+    return path;
+}
+
+// The file that is there now, opened for writing; not open when there is none.
+// Opening it first means a file we may not write is refused, not replaced.
+FileDescriptor openExisting(const std::string& target, struct stat& info, const std::string& path)
+{
+    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.isOpen()) {
+        if (errno == ENOENT)
+            return file;
+        throwCreateError(path);
+    }
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throwCreateError(path);
+    return file;
+}
+
+// For a file with several names, or in a folder where nothing new may be
+// made. Space is reserved before the first byte is overwritten, so a full
+// disk is found while the old content is still whole.
+void writeInPlace(FileDescriptor& file, off_t oldSize, std::string_view text)
+{
+    const auto newSize = static_cast<off_t>(text.size());
+    if (newSize > oldSize && ::fallocate(file.get(), 0, 0, newSize) != 0
+        && errno != EOPNOTSUPP && errno != ENOSYS) {
+        if (::ftruncate(file.get(), oldSize) != 0) {
+            // Nothing more to do: the write error below says it all.
+        }
+        throwWriteError();
+    }
+    if (!file.writeAll(text) || ::ftruncate(file.get(), newSize) != 0 || ::fsync(file.get()) != 0
+        || !file.close())
+        throwWriteError();
+}
+
+void syncFolder(const std::string& folder)
+{
+    const FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.isOpen() && ::fsync(directory.get()) != 0) {
+        // The rename has happened; a folder that cannot be synced is no reason to fail.
+    }
+}
+
+// A new file next to the target that takes the target's place only when it
+// is complete and on disk; until then it is removed on every way out.
+class ReplacementFile {
+public:
+    ReplacementFile(const std::string& folder, const struct stat* original);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    bool isOpen() const { return file.isOpen(); }
+    void write(std::string_view text);
+    bool replace(const std::string& target);
+
+private:
+    void create(const std::string& folder, mode_t mode);
+    void copyOwnerAndMode(const struct stat& original) const;
+
+    std::string name;
+    FileDescriptor file;
+};
+
+ReplacementFile::ReplacementFile(const std::string& folder, const struct stat* original)
+{
+    // A new file gets what open gives any new file (umask, default ACL);
+    // a replacement starts private and then takes over the original's bits.
+    create(folder, original ? S_IRUSR | S_IWUSR : 0666);
+    if (isOpen() && original)
+        copyOwnerAndMode(*original);
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    if (!name.empty())
+        ::unlink(name.c_str());
+}
+
+void ReplacementFile::create(const std::string& folder, mode_t mode)
+{
+    static std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char digits[] = "0123456789abcdef";
+    for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {
+        std::string candidate = folder + "/.kladdo-";
+        for (auto bits = generator(); bits != 0; bits >>= 4)
+            candidate += digits[bits & 0xF];
+        candidate += ".tmp";
+        file = FileDescriptor(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode));
+        if (file.isOpen()) {
+            name = std::move(candidate);
+            return;
+        }
+        if (errno != EEXIST)
+            return;
+    }
+}
+
+void ReplacementFile::copyOwnerAndMode(const struct stat& original) const
+{
+    // Owner first: changing it clears the set-id bits. Either may be refused
+    // to an ordinary user; the file is still replaced then.
+    if (::fchown(file.get(), original.st_uid, original.st_gid) != 0) {
+    }
+    if (::fchmod(file.get(), original.st_mode & 07777) != 0) {
+    }
+}
+
+void ReplacementFile::write(std::string_view text)
+{
+    if (!file.writeAll(text) || ::fsync(file.get()) != 0 || !file.close())
+        throwWriteError();
+}
+
+bool ReplacementFile::replace(const std::string& target)
+{
+    if (::rename(name.c_str(), target.c_str()) != 0)
+        return false;
+    name.clear();
+    syncFolder(folderOf(target));
+    return true;
+}
+
+// Every lone CR and lone LF grows by one byte: all breaks minus both halves
+// of each pair.
+std::size_t countLoneBreaks(std::string_view bytes)
+{
+    std::size_t breaks = 0;
+    std::size_t pairs = 0;
+    for (auto at = bytes.find('\n'); at != std::string_view::npos; at = bytes.find('\n', at + 1)) {
+        ++breaks;
+        if (at > 0 && bytes[at - 1] == '\r')
+            ++pairs;
+    }
+    for (auto at = bytes.find('\r'); at != std::string_view::npos; at = bytes.find('\r', at + 1))
+        ++breaks;
+    return breaks - 2 * pairs;
+}
+
+// One past the last occurrence of byte before end; 0 when there is none.
+std::size_t endOfLast(const char* data, char byte, std::size_t end)
+{
+    const void* found = ::memrchr(data, byte, end);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) + 1 : 0;
+}
+
+} // namespace
+
+void LoadFromFile(EditControl& control, const std::string& path)
+{
+    struct stat info {};
+    const FileDescriptor file = openForReading(path, info);
+    const RedrawPause pause(control);
+    std::string text;
+    try {
+        if (!file.readUpTo(static_cast<std::size_t>(info.st_size), text))
+            throwOpenError(path);
+        normalizeLineBreaksInPlace(text);
+    } catch (const std::bad_alloc&) {
+        throwOverCapacity();
+    } catch (const std::length_error&) {
+        throwOverCapacity();
+    }
+    if (static_cast<std::size_t>(control.textLength()) == text.size() && control.text() == text)
+        return;
+    if (!control.setText(text))
+        throwOverCapacity();
+}
+
+void SaveToFile(const EditControl& control, const std::string& path)
+{
+    const std::string target = followLinks(path);
+    if (target.empty() || target.back() == '/')
+        throwCreateError(path);
+    struct stat info {};
+    FileDescriptor existing = openExisting(target, info, path);
+    const std::string text = control.text();
+
+    // Other names of the file must see the new content, so it stays the same file.
+    if (existing.isOpen() && info.st_nlink > 1) {
+        writeInPlace(existing, info.st_size, text);
+        return;
+    }
+    ReplacementFile replacement(folderOf(target), existing.isOpen() ? &info : nullptr);
+    if (!replacement.isOpen()) {
+        if (!existing.isOpen())
+            throwCreateError(path);
+        writeInPlace(existing, info.st_size, text);
+        return;
+    }
+    replacement.write(text);
+    if (replacement.replace(target))
+        return;
+    // A sticky folder refuses to replace another user's file that we may still write.
+    if (!existing.isOpen())
+        throwCreateError(path);
+    writeInPlace(existing, info.st_size, text);
+}
+
+std::string normalizeLineBreaks(std::string_view bytes)
+{
+    std::string result(bytes);
+    normalizeLineBreaksInPlace(result);
+    return result;
+}
+
+void normalizeLineBreaksInPlace(std::string& bytes)
+{
+    const std::size_t size = bytes.size();
+    const std::size_t lone = countLoneBreaks(bytes);
+    if (lone == 0)
+        return;
+
+    // Spread from the back, a run of ordinary bytes at a time; everything
+    // before the first lone break stays where it is.
+    bytes.resize(size + lone);
+    char* data = bytes.data();
+    std::size_t source = size;
+    std::size_t target = size + lone;
+    // Each search is repeated only once its find is used, so the whole
+    // spreading reads every byte about once.
+    std::size_t carriageReturnEnd = endOfLast(data, '\r', source);
+    std::size_t lineFeedEnd = endOfLast(data, '\n', source);
+    while (target > source) {
+        const std::size_t lineBreak = std::max(carriageReturnEnd, lineFeedEnd) - 1;
+        // Read before writing: the last CR LF written may land on these bytes.
+        const bool lineFeed = data[lineBreak] == '\n';
+        const bool pair = lineFeed && lineBreak > 0 && data[lineBreak - 1] == '\r';
+        const std::size_t run = source - lineBreak - 1;
+        target -= run;
+        std::memmove(data + target, data + lineBreak + 1, run);
+        target -= 2;
+        std::memcpy(data + target, "\r\n", 2);
+        source = pair ? lineBreak - 1 : lineBreak;
+        if (lineFeed)
+            lineFeedEnd = endOfLast(data, '\n', source);
+        if (!lineFeed || pair)
+            carriageReturnEnd = endOfLast(data, '\r', source);
+    }
+}

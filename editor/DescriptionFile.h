@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class EditControl;
+
+// Reads the whole file at path into the control, each lone CR or LF turned
+// into CR LF; the control keeps what comes before the first NUL. A file whose
+// content already equals the text leaves text, caret and selection alone.
+// Throws EFOpenError (text untouched) or EInvalidOperation (over capacity).
+void LoadFromFile(EditControl& control, const std::string& path);
+
+// Writes exactly the control's text to path, replacing what is there. The old
+// content survives every failure: the new one goes to a fresh file in the same
+// folder that is renamed over it once it is on disk. Throws EFCreateError or
+// EWriteError.
+void SaveToFile(const EditControl& control, const std::string& path);
+
+// CR LF stays; a lone CR or a lone LF becomes CR LF; every other byte, NUL
+// included, is kept.
+std::string normalizeLineBreaks(std::string_view bytes);
+void normalizeLineBreaksInPlace(std::string& bytes);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Owns one POSIX file descriptor and closes it when it goes out of scope.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int descriptor);
+    ~FileDescriptor();
+    FileDescriptor(FileDescriptor&& other) noexcept;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return descriptor; }
+    bool isOpen() const { return descriptor >= 0; }
+
+    // Reads up to size bytes, fewer only at the end of the file. False on a read error.
+    bool readUpTo(std::size_t size, std::string& bytes) const;
+    // False unless every byte was written.
+    bool writeAll(std::string_view bytes) const;
+    // Closes now; false when the system reports that earlier writes failed.
+    bool close();
+
+private:
+    int descriptor = -1;
+};

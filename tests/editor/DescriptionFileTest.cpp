@@ -1,0 +1,497 @@
+#include "DescriptionFile.h"
+
+#include "EditControl.h"
+#include "Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <grp.h>
+#include <iterator>
+#include <random>
+#include <set>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string openFailure = "Kann Datei %s nicht öffnen";
+const std::string createFailure = "Kann Datei %s nicht erstellen";
+const std::string writeFailure = "Stream-Write-Fehler ";
+const std::string capacityFailure = "Text überschreitet Memo-Kapazität";
+
+std::string withPath(const std::string& pattern, const std::string& path)
+{
+    const auto place = pattern.find("%s");
+    return pattern.substr(0, place) + path + pattern.substr(place + 2);
+}
+
+// Every byte a description can hold, CR and LF only as a pair.
+std::string allBytes()
+{
+    std::string bytes;
+    for (int byte = 0x01; byte <= 0xFF; ++byte)
+        if (byte != '\r' && byte != '\n')
+            bytes += static_cast<char>(byte);
+    bytes.insert(20, "\r\n");
+    return bytes;
+}
+
+// The straightforward forward version to compare the in-place one against.
+std::string referenceNormalization(std::string_view bytes)
+{
+    std::string result;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const bool cr = bytes[i] == '\r';
+        const bool lf = bytes[i] == '\n';
+        if (cr && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            result += "\r\n";
+            ++i;
+        } else if (cr || lf) {
+            result += "\r\n";
+        } else {
+            result += bytes[i];
+        }
+    }
+    return result;
+}
+
+enum class Identity { Current, Nobody };
+
+// Runs action in a forked child, as nobody or with a file size limit, and
+// returns what happened there: "ok" or the failure's kind and message.
+std::string outcomeInChild(const std::function<void()>& action, Identity identity, rlim_t fileSizeLimit = RLIM_INFINITY)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "pipe failed";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string outcome = "ok";
+        const uid_t nobody = 65534;
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        if (identity == Identity::Nobody && ::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0
+                || ::setresuid(nobody, nobody, nobody) != 0)) {
+            outcome = "cannot become nobody";
+        } else if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            outcome = "cannot limit file size";
+        } else {
+            try {
+                action();
+            } catch (const EFOpenError& failure) {
+                outcome = "EFOpenError: " + failure.message();
+            } catch (const EFCreateError& failure) {
+                outcome = "EFCreateError: " + failure.message();
+            } catch (const EWriteError& failure) {
+                outcome = "EWriteError: " + failure.message();
+            } catch (const std::exception& failure) {
+                outcome = std::string("other: ") + failure.what();
+            }
+        }
+        const bool reported = ::write(channel[1], outcome.data(), outcome.size()) == static_cast<ssize_t>(outcome.size());
+        ::_exit(reported ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string outcome;
+    char buffer[512];
+    for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        outcome.append(buffer, static_cast<std::size_t>(count));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child ended abnormally: " + outcome;
+    return outcome;
+}
+
+template <typename Failure>
+void expectFailure(const std::function<void()>& action, const std::string& message)
+{
+    try {
+        action();
+        ADD_FAILURE() << "no failure, expected: " << message;
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.message(), message);
+    }
+}
+
+class DescriptionFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "kladdo-files-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+
+    void TearDown() override
+    {
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_directory() && !entry.is_symlink())
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(folder);
+    }
+
+    std::string pathOf(const std::string& name) const { return (folder / name).string(); }
+
+    std::string writeFile(const std::string& name, std::string_view bytes) const
+    {
+        const std::string path = pathOf(name);
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    static std::string readFile(const std::string& path)
+    {
+        std::ifstream stream(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    }
+
+    std::set<std::string> entries(const std::string& subfolder = ".") const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder / subfolder))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    static void save(const std::string& text, const std::string& path)
+    {
+        EditControl control;
+        ASSERT_TRUE(control.setText(text));
+        SaveToFile(control, path);
+    }
+
+    fs::path folder;
+    EditControl control;
+};
+
+TEST(NormalizeLineBreaks, turnsEveryLoneBreakIntoCrLf)
+{
+    const struct {
+        std::string_view bytes;
+        std::string_view normalized;
+    } cases[] = {
+        {"", ""},
+        {"ohne Umbruch", "ohne Umbruch"},
+        {"a\r\nb", "a\r\nb"},
+        {"a\nb", "a\r\nb"},
+        {"a\rb", "a\r\nb"},
+        {"\n", "\r\n"},
+        {"\r", "\r\n"},
+        {"\n\r", "\r\n\r\n"},
+        {"\r\r\n", "\r\n\r\n"},
+        {"\r\n\n", "\r\n\r\n"},
+        {"a\r\n\r", "a\r\n\r\n"},
+        {std::string_view("a\0\nb\0", 5), std::string_view("a\0\r\nb\0", 6)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(normalizeLineBreaks(c.bytes), c.normalized) << testing::PrintToString(std::string(c.bytes));
+}
+
+TEST(NormalizeLineBreaks, agreesWithTheForwardVersionOnRandomBytes)
+{
+    std::mt19937 generator(4711);
+    const char alphabet[] = {'a', '\r', '\n', '\0', '\xE4'};
+    std::uniform_int_distribution<int> pick(0, 4);
+    std::uniform_int_distribution<int> length(0, 40);
+    for (int round = 0; round < 5000; ++round) {
+        std::string bytes;
+        for (int i = length(generator); i > 0; --i)
+            bytes += alphabet[pick(generator)];
+        ASSERT_EQ(normalizeLineBreaks(bytes), referenceNormalization(bytes)) << testing::PrintToString(bytes);
+    }
+}
+
+TEST_F(DescriptionFileTest, loadsNormalizedTextAndSavesItBack)
+{
+    const struct {
+        const char* name;
+        std::string file;
+        std::string before;
+        std::string loaded;
+    } cases[] = {
+        {"LF only", "Zeile 1\nZeile 2\n", "", "Zeile 1\r\nZeile 2\r\n"},
+        {"lone CR at the end", "Ende\r", "", "Ende\r\n"},
+        {"LF CR", "a\n\rb", "", "a\r\n\r\nb"},
+        {"CR CR LF", "a\r\r\nb", "", "a\r\n\r\nb"},
+        {"NUL in the middle", std::string("vor\0nach\n", 9), "", "vor"},
+        {"empty file over a text", "", "alter Text\r\n", ""},
+        {"all bytes", allBytes(), "x", allBytes()},
+        {"no final break", "Programname : Kladdo", "", "Programname : Kladdo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(control.setText(c.before));
+        control.select(0, static_cast<EditControl::Offset>(c.before.size()));
+        LoadFromFile(control, writeFile("geladen.diz", c.file));
+        EXPECT_EQ(control.text(), c.loaded);
+        EXPECT_EQ(control.caret(), 0);
+        EXPECT_FALSE(control.hasSelection());
+        EXPECT_TRUE(control.redrawEnabled());
+
+        const std::string saved = pathOf("gespeichert.diz");
+        SaveToFile(control, saved);
+        EXPECT_EQ(readFile(saved), c.loaded);
+    }
+    EXPECT_EQ(entries(), (std::set<std::string>{"geladen.diz", "gespeichert.diz"}));
+}
+
+TEST_F(DescriptionFileTest, contentEqualToTheTextKeepsCaretSelectionAndUndo)
+{
+    const std::string current = "Erste\r\nZweite";
+    const struct {
+        std::string file;
+        std::string loaded;  // empty: the text is kept as it was
+    } cases[] = {
+        {"Erste\nZweite", ""},
+        {"Erste\r\nZweite", ""},
+        {std::string("Erste\r\nZweite\0", 14), current},
+        {"Erste\r\nZweite\r\n", "Erste\r\nZweite\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.file));
+        ASSERT_TRUE(control.setText("Erste\r\nZweit"));
+        control.select(12, 12);
+        control.typeText("e");
+        control.select(9, 3);
+        ASSERT_TRUE(control.canUndo());
+
+        LoadFromFile(control, writeFile("gleich.diz", c.file));
+        const bool kept = c.loaded.empty();
+        EXPECT_EQ(control.text(), kept ? current : c.loaded);
+        EXPECT_EQ(control.anchor(), kept ? 9 : 0);
+        EXPECT_EQ(control.caret(), kept ? 3 : 0);
+        EXPECT_EQ(control.canUndo(), kept);
+    }
+}
+
+TEST_F(DescriptionFileTest, drawingIsOffWhileTheTextIsSet)
+{
+    std::vector<bool> drawingAtChange;
+    control.setChangeHandler([&] { drawingAtChange.push_back(control.redrawEnabled()); });
+    LoadFromFile(control, writeFile("neu.diz", "neu\n"));
+    EXPECT_EQ(drawingAtChange, (std::vector<bool>{false, true}));
+}
+
+TEST_F(DescriptionFileTest, openFailureNamesTheFullPathAndLeavesTheText)
+{
+    ASSERT_EQ(::mkfifo(pathOf("fifo").c_str(), 0600), 0);
+    fs::create_directory(folder / "Ordner");
+    const std::string cases[] = {
+        pathOf("fehlt.diz"),
+        pathOf("fehlt %s %n %d.diz"),
+        pathOf("Ordner"),
+        pathOf("fifo"),
+        "",
+    };
+    for (const auto& path : cases) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(control.setText("bleibt"));
+        control.select(1, 4);
+        expectFailure<EFOpenError>([&] { LoadFromFile(control, path); }, withPath(openFailure, path));
+        EXPECT_EQ(control.text(), "bleibt");
+        EXPECT_EQ(control.anchor(), 1);
+        EXPECT_EQ(control.caret(), 4);
+        EXPECT_TRUE(control.redrawEnabled());
+    }
+}
+
+TEST_F(DescriptionFileTest, textOverCapacityIsRefusedWithDrawingBackOn)
+{
+    control.setCapacity(10);
+    const std::string path = writeFile("gross.diz", "elf Zeichen");
+    expectFailure<EInvalidOperation>([&] { LoadFromFile(control, path); }, capacityFailure);
+    EXPECT_TRUE(control.redrawEnabled());
+
+    // Only what comes before the NUL has to fit.
+    LoadFromFile(control, writeFile("klein.diz", std::string("kurz\0und lang", 13)));
+    EXPECT_EQ(control.text(), "kurz");
+}
+
+TEST_F(DescriptionFileTest, saveWritesExactlyTheTextAndReplacesWithoutAsking)
+{
+    const struct {
+        const char* name;
+        const char* old;  // nullptr: no file yet
+        std::string text;
+    } cases[] = {
+        {"new file", nullptr, "Programname : \r\nVersion"},
+        {"empty text over a file", "alter Inhalt", ""},
+        {"empty text, new file", nullptr, ""},
+        {"longer text", "kurz", "viel l\xE4ngerer Text\r\n\r\n"},
+        {"shorter text", "ein recht langer alter Inhalt", "kurz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = pathOf("FILE_ID.DIZ");
+        fs::remove(path);
+        if (c.old)
+            writeFile("FILE_ID.DIZ", c.old);
+        save(c.text, path);
+        EXPECT_EQ(readFile(path), c.text);
+        EXPECT_EQ(entries(), std::set<std::string>{"FILE_ID.DIZ"});
+    }
+}
+
+TEST_F(DescriptionFileTest, saveFailureNamesTheFullPathAndLeavesNothingBehind)
+{
+    fs::create_directory(folder / "Ordner");
+    const std::string cases[] = {
+        pathOf("fehlt/FILE_ID.DIZ"),
+        pathOf("Ordner"),
+        pathOf("Ordner") + "/",
+        pathOf("%s %n %d/FILE_ID.DIZ"),
+        "",
+    };
+    for (const auto& path : cases) {
+        SCOPED_TRACE(path);
+        EditControl text;
+        ASSERT_TRUE(text.setText("Inhalt"));
+        expectFailure<EFCreateError>([&] { SaveToFile(text, path); }, withPath(createFailure, path));
+        EXPECT_EQ(entries(), std::set<std::string>{"Ordner"});
+        EXPECT_TRUE(fs::is_empty(folder / "Ordner"));
+    }
+}
+
+TEST_F(DescriptionFileTest, permissionsDecideAsForAnOrdinaryUser)
+{
+    fs::permissions(folder, fs::perms::all);
+    fs::create_directory(folder / "schreibbar");
+    fs::create_directory(folder / "schreibgeschuetzt");
+    const std::string readOnlyFile = writeFile("schreibbar/nur-lesen.diz", "alt");
+    const std::string writableFile = writeFile("schreibgeschuetzt/offen.diz", "alt");
+    const std::string unreadable = writeFile("schreibbar/geheim.diz", "geheim");
+    const std::string newFile = pathOf("schreibgeschuetzt/neu.diz");
+    fs::permissions(readOnlyFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(writableFile, fs::perms::all);
+    fs::permissions(unreadable, fs::perms::none);
+    fs::permissions(folder / "schreibbar", fs::perms::all);
+    const auto readAndSearch = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
+                               | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder / "schreibgeschuetzt", readAndSearch);
+
+    const struct {
+        const char* name;
+        std::function<void()> action;
+        std::string outcome;
+        std::string path;     // a file to look at afterwards
+        std::string content;  // and what it must hold
+    } cases[] = {
+        {"read-only file in a writable folder", [&] { save("neu", readOnlyFile); },
+         "EFCreateError: " + withPath(createFailure, readOnlyFile), readOnlyFile, "alt"},
+        {"new file in a read-only folder", [&] { save("neu", newFile); },
+         "EFCreateError: " + withPath(createFailure, newFile), newFile, ""},
+        {"writable file in a read-only folder", [&] { save("neu", writableFile); }, "ok", writableFile, "neu"},
+        {"unreadable file", [&] { EditControl text; LoadFromFile(text, unreadable); },
+         "EFOpenError: " + withPath(openFailure, unreadable), unreadable, "geheim"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(outcomeInChild(c.action, Identity::Nobody), c.outcome);
+        EXPECT_EQ(readFile(c.path), c.content);
+    }
+    EXPECT_EQ(entries(), (std::set<std::string>{"schreibbar", "schreibgeschuetzt"}));
+    EXPECT_EQ(entries("schreibbar"), (std::set<std::string>{"nur-lesen.diz", "geheim.diz"}));
+    EXPECT_EQ(entries("schreibgeschuetzt"), std::set<std::string>{"offen.diz"});
+}
+
+TEST_F(DescriptionFileTest, fullDiskKeepsTheOldFileWhole)
+{
+    const std::string old = "alter Inhalt\r\n";
+    const std::string text(64 * 1024, 'x');
+    const struct {
+        const char* name;
+        bool hardLinked;
+    } cases[] = {{"single name", false}, {"two hard links", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        const std::string path = writeFile("FILE_ID.DIZ", old);
+        std::set<std::string> before{"FILE_ID.DIZ"};
+        if (c.hardLinked) {
+            fs::create_hard_link(path, folder / "zweiter Name");
+            before.insert("zweiter Name");
+        }
+        EXPECT_EQ(outcomeInChild([&] { save(text, path); }, Identity::Current, 4096), "EWriteError: " + writeFailure);
+        EXPECT_EQ(readFile(path), old);
+        EXPECT_EQ(entries(), before);
+    }
+}
+
+TEST_F(DescriptionFileTest, savingThroughALinkReplacesItsTargetAndKeepsTheLink)
+{
+    const struct {
+        const char* name;
+        const char* target;  // as the link holds it
+        const char* targetName;
+        bool targetExists;
+    } cases[] = {
+        {"relative link", "ziel.diz", "ziel.diz", true},
+        {"link to a link", "zwischen", "ziel.diz", true},
+        {"dangling link", "neu.diz", "neu.diz", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        if (c.targetExists)
+            writeFile("ziel.diz", "alt");
+        fs::create_symlink("ziel.diz", folder / "zwischen");
+        fs::create_symlink(c.target, folder / "FILE_ID.DIZ");
+
+        save("neu", pathOf("FILE_ID.DIZ"));
+        EXPECT_EQ(fs::read_symlink(folder / "FILE_ID.DIZ"), c.target);
+        EXPECT_TRUE(fs::is_symlink(folder / "zwischen"));
+        EXPECT_EQ(readFile(pathOf(c.targetName)), "neu");
+    }
+}
+
+TEST_F(DescriptionFileTest, savingKeepsPermissionBitsAndOwner)
+{
+    const std::string path = writeFile("FILE_ID.DIZ", "alt");
+    const bool root = ::geteuid() == 0;
+    const uid_t owner = root ? 65534 : ::geteuid();
+    const gid_t group = root ? 65534 : ::getegid();
+    ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 02640), 0);
+
+    save("neu", path);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 02640u);
+    EXPECT_EQ(info.st_uid, owner);
+    EXPECT_EQ(info.st_gid, group);
+    EXPECT_EQ(readFile(path), "neu");
+}
+
+TEST_F(DescriptionFileTest, fileWithTwoNamesIsWrittenInPlace)
+{
+    const std::string path = writeFile("FILE_ID.DIZ", "ein alter, langer Inhalt");
+    const std::string other = pathOf("zweiter Name");
+    fs::create_hard_link(path, other);
+
+    for (const std::string text : {"neu", "neu und l\xE4nger als der alte Inhalt war"}) {
+        save(text, path);
+        EXPECT_EQ(readFile(path), text);
+        EXPECT_EQ(readFile(other), text);
+        EXPECT_TRUE(fs::equivalent(path, other));
+    }
+    EXPECT_EQ(entries(), (std::set<std::string>{"FILE_ID.DIZ", "zweiter Name"}));
+}
+
+} // namespace
