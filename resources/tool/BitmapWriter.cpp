@@ -4,6 +4,7 @@
 #include "PixelArt.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 namespace {
@@ -147,6 +148,9 @@ void BitmapWriter::save(const Bytes& bytes, const std::string& path)
     if (!file)
         throw EFCreateError(substitute("Kann Datei %s nicht erstellen", path));
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file.flush())
+    file.close();
+    if (!file) {
+        std::remove(path.c_str());
         throw EWriteError(substitute("Fehler beim Schreiben von %s", path));
+    }
 }

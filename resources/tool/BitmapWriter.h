@@ -20,5 +20,7 @@ public:
     // for them, so that the screen shows through unchanged.
     static Bytes ico(const PixelArt& art);
 
+    // Writes any file of ours; on failure nothing is left behind that the
+    // build could take for up to date.
     static void save(const Bytes& bytes, const std::string& path);
 };

@@ -119,9 +119,5 @@ PixelArt PixelArt::load(const std::string& path)
         throw EFOpenError(substitute("Kann Datei %s nicht öffnen", path));
     std::ostringstream text;
     text << file.rdbuf();
-    try {
-        return parse(text.str());
-    } catch (const Exception& failure) {
-        throw Exception(path + ": " + failure.message());
-    }
+    return parse(text.str());
 }

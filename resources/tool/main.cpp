@@ -7,8 +7,9 @@
 #include "Exceptions.h"
 #include "PixelArt.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
-#include <QString>
 
 #include <iostream>
 #include <string>
@@ -43,21 +44,38 @@ void savePng(const PixelArt& art, const std::string& sizeText, const std::string
     if (used != sizeText.size() || size < 1 || size > 4096)
         throw Exception("Ungültige Größe " + sizeText);
     const QImage scaled = render(art).scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    if (!scaled.save(QString::fromStdString(path), "PNG"))
-        throw EFCreateError(substitute("Kann Datei %s nicht erstellen", path));
+    // Encoded in memory: QImage::save does not notice a write that falls short.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!scaled.save(&buffer, "PNG"))
+        throw Exception("PNG lässt sich nicht erzeugen");
+    BitmapWriter::save(BitmapWriter::Bytes(png.begin(), png.end()), path);
+}
+
+void convert(const std::string& kind, const std::string& artPath, const std::string& size, const std::string& output)
+{
+    const PixelArt art = PixelArt::load(artPath);
+    if (kind == "bmp")
+        BitmapWriter::save(BitmapWriter::bmp(art), output);
+    else if (kind == "ico")
+        BitmapWriter::save(BitmapWriter::ico(art), output);
+    else
+        savePng(art, size, output);
 }
 
 int run(int argc, char** argv)
 {
     const std::string kind = argc > 1 ? argv[1] : "";
-    if (kind == "bmp" && argc == 4)
-        BitmapWriter::save(BitmapWriter::bmp(PixelArt::load(argv[2])), argv[3]);
-    else if (kind == "ico" && argc == 4)
-        BitmapWriter::save(BitmapWriter::ico(PixelArt::load(argv[2])), argv[3]);
-    else if (kind == "png" && argc == 5)
-        savePng(PixelArt::load(argv[2]), argv[3], argv[4]);
-    else
+    const bool sized = kind == "png";
+    if (!(kind == "bmp" || kind == "ico" || sized) || argc != (sized ? 5 : 4))
         throw Exception("Aufruf: kladdo_art bmp|ico BILD AUSGABE  oder  kladdo_art png BILD GRÖSSE AUSGABE");
+    const std::string artPath = argv[2];
+    try {
+        convert(kind, artPath, sized ? argv[3] : "", argv[argc - 1]);
+    } catch (const Exception& failure) {
+        throw Exception(artPath + ": " + failure.message());
+    }
     return 0;
 }
 

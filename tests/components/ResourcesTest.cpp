@@ -2,10 +2,12 @@
 // the resource system, and through QImage.
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -91,6 +93,11 @@ const GlyphCase glyphs[] = {
     {":/glyphs/exit.bmp", 32, 16, vgaOlive, {}, true},
 };
 
+void PrintTo(const GlyphCase& glyph, std::ostream* out)
+{
+    *out << glyph.path;
+}
+
 class GlyphTest : public ::testing::TestWithParam<GlyphCase> {};
 
 TEST_P(GlyphTest, isAnUncompressedFourBitBottomUpBitmapTransparentAtItsBottomLeft)
@@ -136,7 +143,9 @@ TEST_P(GlyphTest, isAnUncompressedFourBitBottomUpBitmapTransparentAtItsBottomLef
     EXPECT_EQ(Rgb(bottomLeft.red(), bottomLeft.green(), bottomLeft.blue()), glyph.transparent);
 }
 
-INSTANTIATE_TEST_SUITE_P(Glyphs, GlyphTest, ::testing::ValuesIn(glyphs));
+INSTANTIATE_TEST_SUITE_P(Glyphs, GlyphTest, ::testing::ValuesIn(glyphs), [](const auto& info) {
+    return QFileInfo(info.param.path).baseName().toStdString();
+});
 
 TEST(IconTest, isOneSixteenColourImageOf32PixelsWithAMaskAroundTheSheet)
 {
