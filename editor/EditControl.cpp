@@ -134,7 +134,9 @@ public:
             undoSteps.push_back(UndoStep{kind, position, removed, std::string(insert), anchor, caret});
         }
         replace(position, removeLength, insert);
-        typingRunOpen = kind != UndoStep::Kind::Other;
+        // A caret pushed out of a new CR LF pair no longer follows the run.
+        const bool caretSnapped = caret != position + static_cast<Offset>(insert.size());
+        typingRunOpen = kind != UndoStep::Kind::Other && !caretSnapped;
         notify();
     }
 

@@ -2,9 +2,6 @@
 
 #include "WrapRule.h"
 
-#include <algorithm>
-#include <cstring>
-
 WrappedText::WrappedText(int width)
     : wrapWidth(width)
 {
@@ -12,44 +9,54 @@ WrappedText::WrappedText(int width)
 
 std::string WrappedText::copy(Offset from, Offset to) const
 {
-    return bytes.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    std::string out(static_cast<std::size_t>(to - from), '\0');
+    bytes.copyTo(from, to, out.data());
+    return out;
 }
 
 std::string_view WrappedText::view(Offset from, Offset to) const
 {
-    return std::string_view(bytes).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    return {bytes.contiguous(from, to), static_cast<std::size_t>(to - from)};
 }
 
 void WrappedText::assign(std::string_view text)
 {
-    bytes.assign(text);
-    rewrap();
+    const auto length = static_cast<Offset>(text.size());
+    bytes.assign(text.data(), length, length / 64 + 4096);
+    rows.reset();
+    for (Offset start = 0; (start = wraprule::nextRowStart(*this, start, wrapWidth)) >= 0;)
+        rows.append(start);
+    rows.finishAppending();
 }
 
+// Rewraps from the row before the edited one (removing a word's first letters
+// may let it move up) until a new row start meets an old one shifted by the
+// edit: from there on the rows are what they were.
 void WrappedText::replace(Offset position, Offset removeLength, std::string_view insert)
 {
-    bytes.replace(static_cast<std::size_t>(position), static_cast<std::size_t>(removeLength), insert);
-    rewrap();
-}
+    const Offset removedEnd = position + removeLength;
+    const Offset delta = static_cast<Offset>(insert.size()) - removeLength;
+    const Offset firstRow = std::max<Offset>(0, rows.rowOf(position) - 1);
+    Offset oldRow = rows.rowOf(removedEnd);
+    if (rows.at(oldRow) < removedEnd)
+        ++oldRow;
+    oldRow = std::max(oldRow, firstRow + 1);
 
-WrappedText::Offset WrappedText::rowOf(Offset offset) const
-{
-    const auto after = std::upper_bound(rows.begin(), rows.end(), offset);
-    return static_cast<Offset>(after - rows.begin()) - 1;
-}
+    bytes.erase(position, removeLength);
+    bytes.insert(position, insert.data(), static_cast<Offset>(insert.size()));
+    rows.shiftFrom(oldRow, delta);
 
-WrappedText::Offset WrappedText::find(char byte, Offset from, Offset to) const
-{
-    if (from >= to)
-        return -1;
-    const char* begin = bytes.data();
-    const void* hit = std::memchr(begin + from, byte, static_cast<std::size_t>(to - from));
-    return hit ? static_cast<const char*>(hit) - begin : -1;
-}
-
-void WrappedText::rewrap()
-{
-    rows.assign(1, 0);
-    for (Offset start = 0; (start = wraprule::nextRowStart(*this, start, wrapWidth)) >= 0;)
-        rows.push_back(start);
+    rewrapped.clear();
+    const Offset oldRowCount = rows.count();
+    Offset start = rows.at(firstRow);
+    while ((start = wraprule::nextRowStart(*this, start, wrapWidth)) >= 0) {
+        while (oldRow < oldRowCount && rows.at(oldRow) < start)
+            ++oldRow;
+        if (oldRow < oldRowCount && rows.at(oldRow) == start)
+            break;
+        rewrapped.push_back(start);
+    }
+    if (start < 0)
+        oldRow = oldRowCount;
+    rows.replace(firstRow + 1, oldRow - (firstRow + 1), rewrapped);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "GapBuffer.h"
+#include "RowStarts.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,26 +16,28 @@ public:
     explicit WrappedText(int width);
 
     int width() const { return wrapWidth; }
-    Offset length() const { return static_cast<Offset>(bytes.size()); }
-    char at(Offset offset) const { return bytes[static_cast<std::size_t>(offset)]; }
+    Offset length() const { return bytes.size(); }
+    char at(Offset offset) const { return bytes.at(offset); }
     std::string copy(Offset from, Offset to) const;
     std::string_view view(Offset from, Offset to) const;  // valid until the next change
 
     void assign(std::string_view text);
     void replace(Offset position, Offset removeLength, std::string_view insert);
 
-    Offset rowCount() const { return static_cast<Offset>(rows.size()); }
-    Offset rowStart(Offset row) const { return rows[static_cast<std::size_t>(row)]; }
-    Offset rowOf(Offset offset) const;  // last row starting at or before offset
+    Offset rowCount() const { return rows.count(); }
+    Offset rowStart(Offset row) const { return rows.at(row); }
+    Offset rowOf(Offset offset) const { return rows.rowOf(offset); }
+
+    Offset bytesAllocated() const { return bytes.allocated() + rows.bytesAllocated(); }
 
     // For the wrap rule.
     Offset size() const { return length(); }
-    Offset find(char byte, Offset from, Offset to) const;
+    Offset find(char byte, Offset from, Offset to) const { return bytes.find(byte, from, to); }
 
 private:
-    void rewrap();
-
     int wrapWidth;
-    std::string bytes;
-    std::vector<Offset> rows{0};
+    // Handing out a row as one piece may move the gap; the text stays the same.
+    mutable GapBuffer<char> bytes;
+    RowStarts rows;
+    std::vector<Offset> rewrapped;
 };

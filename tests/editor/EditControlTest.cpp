@@ -457,3 +457,163 @@ TEST(EditControl, ChangeHandlerRunsOnChangesAndRedrawOn)
 }
 
 }  // namespace
+
+#include "ReferenceModel.h"
+
+#include <random>
+#include <sstream>
+
+namespace {
+
+testing::AssertionResult sameAsReference(const EditControl& control, const ReferenceModel& model)
+{
+    if (control.text() != model.text())
+        return testing::AssertionFailure() << "text differs";
+    if (control.anchor() != model.anchor() || control.caret() != model.caret())
+        return testing::AssertionFailure() << "selection " << control.anchor() << "-" << control.caret()
+                                           << ", expected " << model.anchor() << "-" << model.caret();
+    const auto& rows = model.rowStarts();
+    if (control.lineCount() != static_cast<Offset>(rows.size()))
+        return testing::AssertionFailure() << "line count " << control.lineCount() << ", expected " << rows.size();
+    for (Offset row = 0; row < control.lineCount(); ++row) {
+        const Offset start = rows[static_cast<std::size_t>(row)];
+        if (control.lineIndex(row) != start)
+            return testing::AssertionFailure() << "row " << row << " starts at " << control.lineIndex(row)
+                                               << ", expected " << start;
+        if (control.lineLength(start) != model.rowLength(row))
+            return testing::AssertionFailure() << "row " << row << " length " << control.lineLength(start);
+        if (control.rowText(row) != model.text().substr(static_cast<std::size_t>(start),
+                                                        static_cast<std::size_t>(model.rowLength(row))))
+            return testing::AssertionFailure() << "row " << row << " text differs";
+    }
+    if (control.lineIndex(control.lineCount()) != -1)
+        return testing::AssertionFailure() << "row past the end exists";
+    for (Offset offset = 0; offset <= model.length(); ++offset) {
+        if (control.lineFromChar(offset) != model.rowOf(offset))
+            return testing::AssertionFailure() << "offset " << offset << " on row " << control.lineFromChar(offset)
+                                               << ", expected " << model.rowOf(offset);
+    }
+    if (control.canUndo() != model.canUndo() || control.canRedo() != model.canRedo())
+        return testing::AssertionFailure() << "undo/redo availability differs";
+    return testing::AssertionSuccess();
+}
+
+// Pieces that provoke the wrap rule and the line-break handling.
+std::string randomPiece(std::mt19937& random)
+{
+    auto upTo = [&](int most) { return std::uniform_int_distribution<int>(1, most)(random); };
+    switch (upTo(12)) {
+    case 1: return std::string(static_cast<std::size_t>(upTo(70)), 'w');  // often longer than a row
+    case 2: return std::string(static_cast<std::size_t>(upTo(50)), ' ');
+    case 3: return "\r\n";
+    case 4: return "\r";
+    case 5: return "\n";
+    case 6: return "\t";
+    case 7: return "ab cd ";
+    case 8: return " x";
+    default: return std::string(1, "abcde  "[upTo(7) - 1]);
+    }
+}
+
+std::string randomText(std::mt19937& random, int pieces)
+{
+    std::string text;
+    for (int i = 0; i < pieces; ++i)
+        text += randomPiece(random);
+    return text;
+}
+
+struct RandomRun {
+    int width;
+    unsigned seed;
+    Offset capacity;
+};
+
+class EditControlAgainstReference : public testing::TestWithParam<RandomRun> {};
+
+TEST_P(EditControlAgainstReference, RandomEditsKeepEveryRowAndQueryRight)
+{
+    const RandomRun run = GetParam();
+    std::mt19937 random(run.seed);
+    EditControl control(run.width);
+    ReferenceModel model(run.width);
+    control.setCapacity(run.capacity);
+    model.setCapacity(run.capacity);
+    auto offset = [&] { return std::uniform_int_distribution<Offset>(-2, model.length() + 2)(random); };
+    std::ostringstream log;
+
+    for (int step = 0; step < 3000; ++step) {
+        const int operation = std::uniform_int_distribution<int>(0, 15)(random);
+        log << operation << ' ';
+        switch (operation) {
+        case 0: {
+            const std::string text = randomText(random, std::uniform_int_distribution<int>(0, 30)(random));
+            EXPECT_EQ(control.setText(text), model.setText(text));
+            break;
+        }
+        case 1: case 2: {
+            const Offset start = offset();
+            const Offset end = offset();
+            control.select(start, end);
+            model.select(start, end);
+            break;
+        }
+        case 3: case 4: {
+            const std::string piece = randomPiece(random);
+            for (const char c : piece) {  // one key at a time, as typed
+                control.typeText(std::string(1, c));
+                model.typeText(std::string(1, c));
+            }
+            break;
+        }
+        case 5: {
+            const std::string text = randomText(random, 3);
+            control.paste(text);
+            model.paste(text);
+            break;
+        }
+        case 6: control.backspace(); model.backspace(); break;
+        case 7: control.deleteForward(); model.deleteForward(); break;
+        case 8: control.deleteSelection(); model.deleteSelection(); break;
+        case 9: control.undo(); model.undo(); break;
+        case 10: control.redo(); model.redo(); break;
+        case 11: {
+            const std::string text = randomText(random, 2);
+            control.replaceSel(text);
+            model.replaceSel(text);
+            break;
+        }
+        case 12: {
+            const bool extend = random() % 2 == 0;
+            control.moveCaret(Move::CharLeft, extend);
+            model.charLeft(extend);
+            break;
+        }
+        case 13: {
+            const bool extend = random() % 2 == 0;
+            control.moveCaret(Move::CharRight, extend);
+            model.charRight(extend);
+            break;
+        }
+        case 14: control.selectAll(); model.selectAll(); break;
+        default:
+            control.typeText("\r\n");
+            model.typeText("\r\n");
+            break;
+        }
+        if (model.length() > 4000) {
+            control.setText("restart");
+            model.setText("restart");
+        }
+        ASSERT_TRUE(sameAsReference(control, model)) << "seed " << run.seed << ", operations: " << log.str();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, EditControlAgainstReference, testing::Values(
+    RandomRun{8, 1, EditControl::defaultCapacity},
+    RandomRun{8, 2, EditControl::defaultCapacity},
+    RandomRun{42, 3, EditControl::defaultCapacity},
+    RandomRun{42, 4, EditControl::defaultCapacity},
+    RandomRun{12, 5, 300}));
+
+}  // namespace

@@ -1,0 +1,188 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+// A sequence with a movable gap: insertions and removals at one place cost
+// only the distance the gap moves. Storage comes from malloc so that large
+// blocks grow and shrink by remapping pages instead of copying them.
+template <typename T>
+class GapBuffer {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    using Offset = std::int64_t;
+
+    GapBuffer() = default;
+    ~GapBuffer() { std::free(data); }
+    GapBuffer(const GapBuffer&) = delete;
+    GapBuffer& operator=(const GapBuffer&) = delete;
+
+    Offset size() const { return capacity - gapLength; }
+    Offset allocated() const { return capacity; }
+
+    T at(Offset index) const { return data[physical(index)]; }
+    void set(Offset index, T value) { data[physical(index)] = value; }
+
+    // Adds delta to every element of [from, to).
+    template <typename Delta>
+    void addToRange(Offset from, Offset to, Delta delta)
+    {
+        forEachSegment(from, to, [delta](T* first, T* last) {
+            for (; first != last; ++first)
+                *first = static_cast<T>(*first + delta);
+        });
+    }
+
+    void assign(const T* values, Offset count, Offset slack)
+    {
+        reallocate(count + slack);
+        if (count > 0)
+            std::memcpy(data, values, static_cast<std::size_t>(count) * sizeof(T));
+        gapStart = count;
+        gapLength = capacity - count;
+    }
+
+    void clear()
+    {
+        gapStart = 0;
+        gapLength = capacity;
+    }
+
+    void insert(Offset position, const T* values, Offset count)
+    {
+        if (count == 0)
+            return;
+        makeRoom(count);
+        moveGapTo(position);
+        std::memcpy(data + gapStart, values, static_cast<std::size_t>(count) * sizeof(T));
+        gapStart += count;
+        gapLength -= count;
+    }
+
+    void append(T value)
+    {
+        makeRoom(1);
+        moveGapTo(size());
+        data[gapStart++] = value;
+        --gapLength;
+    }
+
+    void erase(Offset position, Offset count)
+    {
+        if (count == 0)
+            return;
+        moveGapTo(position);
+        gapLength += count;
+    }
+
+    // Gives up spare room beyond slack.
+    void shrink(Offset slack)
+    {
+        if (gapLength > slack) {
+            moveGapTo(size());
+            reallocate(size() + slack);
+            gapLength = capacity - gapStart;
+        }
+    }
+
+    // Makes [from, to) contiguous by moving the gap to whichever end of it is
+    // nearer; elements outside the range stay where they are.
+    const T* contiguous(Offset from, Offset to)
+    {
+        if (gapStart > from && gapStart < to)
+            moveGapTo(gapStart - from <= to - gapStart ? from : to);
+        return data + (from < gapStart ? from : from + gapLength);
+    }
+
+    void copyTo(Offset from, Offset to, T* out) const
+    {
+        forEachSegment(from, to, [&out](const T* first, const T* last) {
+            out = std::copy(first, last, out);
+        });
+    }
+
+    // First index in [from, to) holding value, or -1.
+    Offset find(T value, Offset from, Offset to) const
+    {
+        Offset found = -1;
+        forEachSegment(from, to, [&](const T* first, const T* last) {
+            if (found >= 0)
+                return;
+            const T* hit = findIn(first, last, value);
+            if (hit != last)
+                found = logical(hit);
+        });
+        return found;
+    }
+
+private:
+    Offset physical(Offset index) const { return index < gapStart ? index : index + gapLength; }
+    Offset logical(const T* at) const
+    {
+        const Offset index = at - data;
+        return index < gapStart ? index : index - gapLength;
+    }
+
+    static const T* findIn(const T* first, const T* last, T value)
+    {
+        if constexpr (sizeof(T) == 1) {
+            const void* hit = std::memchr(first, static_cast<unsigned char>(value), static_cast<std::size_t>(last - first));
+            return hit ? static_cast<const T*>(hit) : last;
+        } else {
+            return std::find(first, last, value);
+        }
+    }
+
+    template <typename Visit>
+    void forEachSegment(Offset from, Offset to, Visit visit) const
+    {
+        if (from < gapStart)
+            visit(data + from, data + std::min(to, gapStart));
+        if (to > gapStart)
+            visit(data + std::max(from, gapStart) + gapLength, data + to + gapLength);
+    }
+
+    void moveGapTo(Offset position)
+    {
+        if (position < gapStart) {
+            const Offset count = gapStart - position;
+            std::memmove(data + position + gapLength, data + position, static_cast<std::size_t>(count) * sizeof(T));
+        } else if (position > gapStart) {
+            const Offset count = position - gapStart;
+            std::memmove(data + gapStart, data + gapStart + gapLength, static_cast<std::size_t>(count) * sizeof(T));
+        }
+        gapStart = position;
+    }
+
+    void makeRoom(Offset count)
+    {
+        if (count <= gapLength)
+            return;
+        const Offset needed = size() + count;
+        const Offset tail = capacity - gapStart - gapLength;
+        const Offset oldCapacity = capacity;
+        reallocate(needed + needed / 8 + 1024);
+        std::memmove(data + capacity - tail, data + oldCapacity - tail, static_cast<std::size_t>(tail) * sizeof(T));
+        gapLength = capacity - gapStart - tail;
+    }
+
+    // Keeps the first min(old, new) elements of storage in place.
+    void reallocate(Offset newCapacity)
+    {
+        void* grown = std::realloc(data, static_cast<std::size_t>(std::max<Offset>(newCapacity, 1)) * sizeof(T));
+        if (grown == nullptr)
+            throw std::bad_alloc();
+        data = static_cast<T*>(grown);
+        capacity = newCapacity;
+    }
+
+    T* data = nullptr;
+    Offset capacity = 0;
+    Offset gapStart = 0;
+    Offset gapLength = 0;
+};

@@ -1,0 +1,80 @@
+#include "RowStarts.h"
+
+RowStarts::RowStarts()
+{
+    reset();
+}
+
+RowStarts::Offset RowStarts::rowOf(Offset offset) const
+{
+    Offset low = 0;               // at(low) <= offset
+    Offset high = count() - 1;
+    while (low < high) {
+        const Offset middle = low + (high - low + 1) / 2;
+        if (at(middle) <= offset)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+void RowStarts::reset()
+{
+    starts.clear();
+    starts.append(0);
+    stepRow = 1;
+    stepDelta = 0;
+}
+
+void RowStarts::append(Offset start)
+{
+    moveStep(count());
+    starts.append(static_cast<std::uint32_t>(start - stepDelta));
+}
+
+void RowStarts::finishAppending()
+{
+    starts.shrink(count() / 64 + 64);
+}
+
+void RowStarts::shiftFrom(Offset row, Offset delta)
+{
+    moveStep(row);
+    stepDelta = static_cast<std::uint32_t>(stepDelta + delta);
+}
+
+void RowStarts::replace(Offset first, Offset removeCount, const std::vector<Offset>& newStarts)
+{
+    moveStep(first);
+    const auto kept = std::min<Offset>(removeCount, static_cast<Offset>(newStarts.size()));
+    for (Offset i = 0; i < kept; ++i)
+        starts.set(first + i, static_cast<std::uint32_t>(newStarts[static_cast<std::size_t>(i)] - stepDelta));
+    starts.erase(first + kept, removeCount - kept);
+    std::vector<std::uint32_t> added;
+    for (auto i = static_cast<std::size_t>(kept); i < newStarts.size(); ++i)
+        added.push_back(static_cast<std::uint32_t>(newStarts[i] - stepDelta));
+    starts.insert(first + kept, added.data(), static_cast<Offset>(added.size()));
+}
+
+// Afterwards rows before row hold exact values and rows from row on the pending shift.
+void RowStarts::moveStep(Offset row)
+{
+    if (stepDelta == 0) {
+        stepRow = row;
+        return;
+    }
+    // Settling every pending row may be cheaper than walking the step.
+    const Offset walk = row > stepRow ? row - stepRow : stepRow - row;
+    if (count() - stepRow < walk) {
+        starts.addToRange(stepRow, count(), stepDelta);
+        stepDelta = 0;
+        stepRow = row;
+        return;
+    }
+    if (row > stepRow)
+        starts.addToRange(stepRow, row, stepDelta);
+    else
+        starts.addToRange(row, stepRow, static_cast<std::uint32_t>(0u - stepDelta));
+    stepRow = row;
+}
