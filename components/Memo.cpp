@@ -1,6 +1,7 @@
 #include "Memo.h"
 
 #include "MemoKeyAction.h"
+#include "MemoKeyState.h"
 #include "Windows1252.h"
 
 #include <QApplication>
@@ -355,10 +356,11 @@ void TMemo::moveCaret(EditControl::Move move, bool extend)
     }
 }
 
-// The form hears of a release before anything else happens with it.
+// The form hears of a release before anything else happens with it; a held
+// key reports once, at its real release.
 void TMemo::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->isAutoRepeat()) {
+    if (event->isAutoRepeat() || isKeyStillDown(*event)) {
         event->ignore();
         return;
     }
