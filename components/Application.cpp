@@ -14,6 +14,8 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 // The hint of w or of its nearest enclosing widget that has one; the part
@@ -112,8 +114,13 @@ void TApplication::setHint(const QString& hint)
     if (hint == d->hint)
         return;
     d->hint = hint;
-    if (d->onHint)
-        guard([this] { d->onHint(this); });
+    if (!d->onHint)
+        return;
+    // A failure box from the handler has idle moments of its own; updating
+    // the hint there would run the failing handler again and again.
+    const bool wasUpdating = std::exchange(d->updatingHint, true);
+    guard([this] { d->onHint(this); });
+    d->updatingHint = wasUpdating;
 }
 
 void TApplication::setOnHint(std::function<void(QObject*)> handler)
@@ -136,13 +143,11 @@ void TApplication::updateHint()
     if (activePopupWidget() || qobject_cast<QFileDialog*>(activeModalWidget()))
         return;
     d->pointerMoved = false;
-    d->updatingHint = true;
     QWidget* w = widgetAt(QCursor::pos());
     if (d->tips.isTipWindow(w))
         w = nullptr;
     d->tips.pointerOver(ToolTips::tipControlFor(w));
     setHint(hintOf(w));
-    d->updatingHint = false;
 }
 
 void TApplication::guard(const std::function<void()>& handler)

@@ -1,6 +1,8 @@
 #include "GuiTest.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
@@ -35,6 +37,19 @@ void whenModalShown(std::function<void()> action, int timeoutMs)
         }
     });
     timer->start();
+}
+
+void runEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void movePointer(const QPoint& globalPos)
+{
+    QCursor::setPos(globalPos);
+    runEventLoop(30);
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -13,5 +14,12 @@ QString configHome();
 // Runs action once the next modal dialog, menu or message box is up (polls
 // every 20 ms, gives up after timeoutMs). Arm it before the event that opens it.
 void whenModalShown(std::function<void()> action, int timeoutMs = 5000);
+
+// Runs a real event loop for ms milliseconds, so idle moments happen
+// (unlike processEvents, which never waits).
+void runEventLoop(int ms);
+
+// Moves the pointer to a global point and lets the program see it.
+void movePointer(const QPoint& globalPos);
 
 }

@@ -1,0 +1,288 @@
+#include "Application.h"
+#include "Exceptions.h"
+#include "GuiTest.h"
+
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+TApplication& app()
+{
+    return *TApplication::instance();
+}
+
+struct ShownBox {
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::TextFormat format = Qt::AutoText;
+    Qt::WindowModality modality = Qt::NonModal;
+    bool seen = false;
+};
+
+// Arms a reader for the next failure box that reads it and presses OK.
+std::shared_ptr<ShownBox> readNextBox()
+{
+    auto shown = std::make_shared<ShownBox>();
+    GuiTest::whenModalShown([shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown->seen = true;
+        shown->text = box->text();
+        shown->title = box->windowTitle();
+        shown->icon = box->icon();
+        shown->buttons = box->standardButtons();
+        shown->format = box->textFormat();
+        shown->modality = box->windowModality();
+        box->button(QMessageBox::Ok)->click();
+    });
+    return shown;
+}
+
+class HintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app().setOnHint(nullptr);
+        app().setHint(QString());
+        window.setGeometry(100, 100, 300, 200);
+        group->setGeometry(0, 0, 150, 100);
+        group->setProperty("Hint", QStringLiteral("Gruppe"));
+        child->setGeometry(10, 10, 50, 50);
+        split->setGeometry(160, 0, 60, 40);
+        split->setProperty("Hint", QStringLiteral("kurz|lang|mehr"));
+        disabled->setGeometry(160, 50, 60, 40);
+        disabled->setProperty("Hint", QStringLiteral("Gesperrt"));
+        disabled->setEnabled(false);
+        plain->setGeometry(0, 120, 100, 50);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    void TearDown() override { app().setOnHint(nullptr); }
+
+    QPoint centreOf(QWidget* w) const { return w->mapToGlobal(w->rect().center()); }
+
+    QWidget window;
+    QWidget* group = new QWidget(&window);
+    QWidget* child = new QWidget(group);
+    QWidget* split = new QWidget(&window);
+    QWidget* disabled = new QWidget(&window);
+    QWidget* plain = new QWidget(&window);
+};
+
+TEST_F(HintTest, IdleUpdateTakesTheHintUnderThePointer)
+{
+    struct Case {
+        const char* where;
+        QWidget* widget;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"widget with a hint", group, "Gruppe"},
+        {"child without a hint inherits its parent's", child, "Gruppe"},
+        {"only the part after the first bar", split, "lang|mehr"},
+        {"a disabled widget counts", disabled, "Gesperrt"},
+        {"no hint anywhere up the chain", plain, ""},
+        {"back to a hint", group, "Gruppe"},
+    };
+    for (const Case& c : cases) {
+        GuiTest::movePointer(centreOf(c.widget));
+        EXPECT_EQ(app().Hint(), c.expected) << c.where;
+    }
+    GuiTest::movePointer(window.mapToGlobal(QPoint(-50, -50)));
+    EXPECT_EQ(app().Hint(), QString()) << "pointer outside the program's windows";
+}
+
+TEST_F(HintTest, HandlerRunsOncePerChangeWithTheApplicationAsSender)
+{
+    int calls = 0;
+    QObject* sender = nullptr;
+    app().setOnHint([&](QObject* s) { ++calls; sender = s; });
+
+    GuiTest::movePointer(centreOf(group));
+    GuiTest::movePointer(centreOf(group) + QPoint(3, 3));
+    GuiTest::movePointer(centreOf(child));       // same hint through the parent
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(sender, &app());
+
+    app().setHint(QStringLiteral("Gruppe"));
+    EXPECT_EQ(calls, 1) << "equal text runs no handler";
+    app().setHint(QStringLiteral("Neu"));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(app().Hint(), QStringLiteral("Neu"));
+}
+
+TEST_F(HintTest, FailingHintHandlerIsReportedAndTheHintStaysSet)
+{
+    app().setOnHint([](QObject*) { throw EInvalidOperation("Anzeige fehlgeschlagen"); });
+    auto box = readNextBox();
+    app().setHint(QStringLiteral("Neu"));
+    EXPECT_TRUE(box->seen);
+    EXPECT_EQ(box->text, QStringLiteral("Anzeige fehlgeschlagen."));
+    EXPECT_EQ(app().Hint(), QStringLiteral("Neu"));
+}
+
+TEST(FailureReport, ShowsTheMessageWithAPeriodInAStopBox)
+{
+    app().setTitle(QStringLiteral("Kladdo"));
+    struct Case {
+        std::function<void()> fail;
+        QString expected;
+    };
+    const Case cases[] = {
+        {[] { throw EFOpenError("Kann Datei C:\\a.diz nicht öffnen"); }, "Kann Datei C:\\a.diz nicht öffnen."},
+        {[] { throw EWriteError("Endet mit Blank "); }, "Endet mit Blank ."},
+        {[] { throw EFCreateError("Endet mit Punkt."); }, "Endet mit Punkt.."},
+        {[] { throw EInvalidOperation("<b>kein Markup</b> & so"); }, "<b>kein Markup</b> & so."},
+        {[] { throw std::runtime_error("Speicher"); }, "Speicher."},
+    };
+    for (const Case& c : cases) {
+        auto box = readNextBox();
+        app().guard(c.fail);
+        ASSERT_TRUE(box->seen) << c.expected.toStdString();
+        EXPECT_EQ(box->text, c.expected);
+        EXPECT_EQ(box->title, QStringLiteral("Kladdo"));
+        EXPECT_EQ(box->icon, QMessageBox::Critical);
+        EXPECT_EQ(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(box->format, Qt::PlainText);
+        EXPECT_EQ(box->modality, Qt::ApplicationModal);
+    }
+}
+
+TEST(FailureReport, GuardAbandonsTheHandlerAndTheLoopGoesOn)
+{
+    QStringList steps;
+    auto box = readNextBox();
+    QTimer::singleShot(0, [&] {
+        app().guard([&] {
+            steps << "vorher";
+            throw EFOpenError("Kann Datei x nicht öffnen");
+            steps << "nachher";
+        });
+    });
+    QTimer::singleShot(20, [&] { steps << "weiter"; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.contains("weiter"); }, 5000));
+    EXPECT_TRUE(box->seen);
+    EXPECT_EQ(steps, QStringList({"vorher", "weiter"}));
+}
+
+class ThrowingObject : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User)
+            throw EInvalidOperation("Ereignis fehlgeschlagen");
+        return QObject::event(e);
+    }
+};
+
+TEST(FailureReport, NotifyCatchesWhatAnEventHandlerLetsThrough)
+{
+    ThrowingObject object;
+    auto box = readNextBox();
+    QEvent event(QEvent::User);
+    EXPECT_TRUE(QCoreApplication::sendEvent(&object, &event));
+    EXPECT_TRUE(box->seen);
+    EXPECT_EQ(box->text, QStringLiteral("Ereignis fehlgeschlagen."));
+}
+
+// A widget whose press handler fails, as a button's drop-down would.
+class FailingPressWidget : public QWidget {
+public:
+    QList<QPoint> releases;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        grabMouse();
+        TApplication::instance()->guard([] { throw EInvalidOperation("Drücken fehlgeschlagen"); });
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override { releases << e->position().toPoint(); }
+};
+
+TEST(FailureReport, CancelsTheMouseCaptureOfThePressedWidget)
+{
+    FailingPressWidget widget;
+    widget.resize(100, 50);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    auto box = readNextBox();
+    QTest::mousePress(&widget, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_TRUE(box->seen);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    ASSERT_EQ(widget.releases.size(), 1);
+    EXPECT_FALSE(widget.rect().contains(widget.releases.first())) << "the release must not count as a click";
+    QTest::mouseRelease(&widget, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+}
+
+TEST(FailureReport, ThePreviouslyActiveWindowIsActiveAgain)
+{
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto box = readNextBox();
+    app().guard([] { throw EWriteError("Schreibfehler"); });
+    ASSERT_TRUE(box->seen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 2000));
+}
+
+TEST(MessageLoop, RunReturnsZeroOnceTheMainFormHasClosedWhicheverWay)
+{
+    struct Case {
+        const char* way;
+        std::function<void(QWidget*)> close;
+    };
+    const Case cases[] = {
+        {"close() from a handler", [](QWidget* w) { w->close(); }},
+        {"close box or Alt+F4 through the window system", [](QWidget* w) { w->windowHandle()->close(); }},
+    };
+    for (const Case& c : cases) {
+        QWidget mainForm;
+        mainForm.resize(200, 100);
+        QWidget dialog;
+        dialog.resize(100, 50);
+        app().setMainForm(&mainForm);
+        bool mainVisibleAfterDialogClosed = false;
+        QTimer::singleShot(0, [&] { dialog.show(); });
+        QTimer::singleShot(50, [&] { mainForm.hide(); dialog.close(); });   // no visible window left
+        QTimer::singleShot(150, [&] {
+            mainVisibleAfterDialogClosed = true;
+            mainForm.show();
+        });
+        QTimer::singleShot(250, [&] { c.close(&mainForm); });
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        safety.start(5000);
+
+        EXPECT_EQ(app().Run(), 0) << c.way;
+        EXPECT_TRUE(safety.isActive()) << c.way << ": the loop ran until the safety exit";
+        EXPECT_TRUE(mainVisibleAfterDialogClosed) << c.way << ": closing the last dialog must not end the loop";
+        EXPECT_FALSE(mainForm.isVisible()) << c.way;
+        app().setMainForm(nullptr);
+    }
+}
+
+TEST(MessageLoop, RunReturnsAtOnceWithoutAMainForm)
+{
+    app().setMainForm(nullptr);
+    EXPECT_EQ(app().Run(), 0);
+}
+
+}
