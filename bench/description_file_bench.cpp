@@ -99,6 +99,20 @@ void load(benchmark::State& state, std::string_view lineBreak)
 void Load(benchmark::State& state) { load(state, "\r\n"); }
 void LoadLineFeedsOnly(benchmark::State& state) { load(state, "\n"); }
 
+// What the control itself needs to take the text: the part of a load that is not file handling.
+void SetText(benchmark::State& state)
+{
+    const std::string text = sampleText(static_cast<std::size_t>(state.range(0)), "\r\n");
+    EditControl control;
+    for (auto _ : state) {
+        state.PauseTiming();
+        control.clear();
+        state.ResumeTiming();
+        control.setText(text);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 void plainWrite(benchmark::State& state, bool sync)
 {
     const std::string text = sampleText(static_cast<std::size_t>(state.range(0)), "\r\n");
@@ -140,6 +154,7 @@ void NormalizeLineFeedsOnly(benchmark::State& state)
 } // namespace
 
 BENCHMARK(PlainRead)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMillisecond);
+BENCHMARK(SetText)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadLineFeedsOnly)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(NormalizeLineFeedsOnly)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMillisecond);

@@ -105,6 +105,12 @@ FileDescriptor openExisting(const std::string& target, struct stat& info, const 
     return file;
 }
 
+// A file system that cannot flush at all (EINVAL, ENOTSUP) is no write failure.
+bool flushToDisk(const FileDescriptor& file)
+{
+    return ::fsync(file.get()) == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS;
+}
+
 // For a file with several names, or in a folder where nothing new may be
 // made. Space is reserved before the first byte is overwritten, so a full
 // disk is found while the old content is still whole.
@@ -118,7 +124,7 @@ void writeInPlace(FileDescriptor& file, off_t oldSize, std::string_view text)
         }
         throwWriteError();
     }
-    if (!file.writeAll(text) || ::ftruncate(file.get(), newSize) != 0 || ::fsync(file.get()) != 0
+    if (!file.writeAll(text) || ::ftruncate(file.get(), newSize) != 0 || !flushToDisk(file)
         || !file.close())
         throwWriteError();
 }
@@ -198,7 +204,7 @@ void ReplacementFile::copyOwnerAndMode(const struct stat& original) const
 
 void ReplacementFile::write(std::string_view text)
 {
-    if (!file.writeAll(text) || ::fsync(file.get()) != 0 || !file.close())
+    if (!file.writeAll(text) || !flushToDisk(file) || !file.close())
         throwWriteError();
 }
 
@@ -211,20 +217,31 @@ bool ReplacementFile::replace(const std::string& target)
     return true;
 }
 
-// Every lone CR and lone LF grows by one byte: all breaks minus both halves
-// of each pair.
+// Every lone CR and lone LF grows by one byte. Each byte counts one if it is
+// a break and minus two if it is the LF of a pair; summing fixed blocks of
+// small numbers lets the compiler vectorise the loop.
 std::size_t countLoneBreaks(std::string_view bytes)
 {
-    std::size_t breaks = 0;
-    std::size_t pairs = 0;
-    for (auto at = bytes.find('\n'); at != std::string_view::npos; at = bytes.find('\n', at + 1)) {
-        ++breaks;
-        if (at > 0 && bytes[at - 1] == '\r')
-            ++pairs;
+    if (bytes.empty())
+        return 0;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto weight = [](const unsigned char* at) {
+        const bool lineFeed = at[0] == '\n';
+        return (at[0] == '\r') + lineFeed - 2 * (lineFeed & (at[-1] == '\r'));
+    };
+    std::ptrdiff_t lone = data[0] == '\r' || data[0] == '\n';
+    constexpr std::size_t block = 64;  // a block sums to -1 ... 64
+    std::size_t i = 1;
+    for (; i + block <= bytes.size(); i += block) {
+        const unsigned char* start = data + i;
+        signed char sum = 0;
+        for (std::size_t j = 0; j < block; ++j)
+            sum = static_cast<signed char>(sum + weight(start + j));
+        lone += sum;
     }
-    for (auto at = bytes.find('\r'); at != std::string_view::npos; at = bytes.find('\r', at + 1))
-        ++breaks;
-    return breaks - 2 * pairs;
+    for (; i < bytes.size(); ++i)
+        lone += weight(data + i);
+    return static_cast<std::size_t>(lone);
 }
 
 // One past the last occurrence of byte before end; 0 when there is none.

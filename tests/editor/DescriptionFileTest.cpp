@@ -140,7 +140,7 @@ protected:
     {
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
         for (const auto& entry : fs::recursive_directory_iterator(folder))
-            if (entry.is_directory() && !entry.is_symlink())
+            if (fs::is_directory(entry.symlink_status()))
                 fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(folder);
     }
@@ -207,7 +207,7 @@ TEST(NormalizeLineBreaks, agreesWithTheForwardVersionOnRandomBytes)
     std::mt19937 generator(4711);
     const char alphabet[] = {'a', '\r', '\n', '\0', '\xE4'};
     std::uniform_int_distribution<int> pick(0, 4);
-    std::uniform_int_distribution<int> length(0, 40);
+    std::uniform_int_distribution<int> length(0, 300);
     for (int round = 0; round < 5000; ++round) {
         std::string bytes;
         for (int i = length(generator); i > 0; --i)
@@ -350,7 +350,9 @@ TEST_F(DescriptionFileTest, saveWritesExactlyTheTextAndReplacesWithoutAsking)
 TEST_F(DescriptionFileTest, saveFailureNamesTheFullPathAndLeavesNothingBehind)
 {
     fs::create_directory(folder / "Ordner");
+    fs::create_symlink("Schleife", folder / "Schleife");
     const std::string cases[] = {
+        pathOf("Schleife"),
         pathOf("fehlt/FILE_ID.DIZ"),
         pathOf("Ordner"),
         pathOf("Ordner") + "/",
@@ -362,7 +364,7 @@ TEST_F(DescriptionFileTest, saveFailureNamesTheFullPathAndLeavesNothingBehind)
         EditControl text;
         ASSERT_TRUE(text.setText("Inhalt"));
         expectFailure<EFCreateError>([&] { SaveToFile(text, path); }, withPath(createFailure, path));
-        EXPECT_EQ(entries(), std::set<std::string>{"Ordner"});
+        EXPECT_EQ(entries(), (std::set<std::string>{"Ordner", "Schleife"}));
         EXPECT_TRUE(fs::is_empty(folder / "Ordner"));
     }
 }
