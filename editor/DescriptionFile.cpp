@@ -3,6 +3,7 @@
 #include "EditControl.h"
 #include "Exceptions.h"
 #include "FileDescriptor.h"
+#include "ReplacementFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <new>
-#include <random>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <system_error>
@@ -26,7 +26,6 @@ constexpr std::string_view overCapacity = "Text überschreitet Memo-Kapazität";
 
 // Path chains longer than this are a loop; open then fails with ELOOP.
 constexpr int maximumLinkHops = 40;
-constexpr int temporaryNameAttempts = 100;
 
 [[noreturn]] void throwOpenError(const std::string& path)
 {
@@ -105,12 +104,6 @@ FileDescriptor openExisting(const std::string& target, struct stat& info, const 
     return file;
 }
 
-// A file system that cannot flush at all (EINVAL, ENOTSUP) is no write failure.
-bool flushToDisk(const FileDescriptor& file)
-{
-    return ::fsync(file.get()) == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS;
-}
-
 // For a file with several names, or in a folder where nothing new may be
 // made. Space is reserved before the first byte is overwritten, so a full
 // disk is found while the old content is still whole.
@@ -124,97 +117,9 @@ void writeInPlace(FileDescriptor& file, off_t oldSize, std::string_view text)
         }
         throwWriteError();
     }
-    if (!file.writeAll(text) || ::ftruncate(file.get(), newSize) != 0 || !flushToDisk(file)
+    if (!file.writeAll(text) || ::ftruncate(file.get(), newSize) != 0 || !file.syncToDisk()
         || !file.close())
         throwWriteError();
-}
-
-void syncFolder(const std::string& folder)
-{
-    const FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.isOpen() && ::fsync(directory.get()) != 0) {
-        // The rename has happened; a folder that cannot be synced is no reason to fail.
-    }
-}
-
-// A new file next to the target that takes the target's place only when it
-// is complete and on disk; until then it is removed on every way out.
-class ReplacementFile {
-public:
-    ReplacementFile(const std::string& folder, const struct stat* original);
-    ~ReplacementFile();
-    ReplacementFile(const ReplacementFile&) = delete;
-    ReplacementFile& operator=(const ReplacementFile&) = delete;
-
-    bool isOpen() const { return file.isOpen(); }
-    void write(std::string_view text);
-    bool replace(const std::string& target);
-
-private:
-    void create(const std::string& folder, mode_t mode);
-    void copyOwnerAndMode(const struct stat& original) const;
-
-    std::string name;
-    FileDescriptor file;
-};
-
-ReplacementFile::ReplacementFile(const std::string& folder, const struct stat* original)
-{
-    // A new file gets what open gives any new file (umask, default ACL);
-    // a replacement starts private and then takes over the original's bits.
-    create(folder, original ? S_IRUSR | S_IWUSR : 0666);
-    if (isOpen() && original)
-        copyOwnerAndMode(*original);
-}
-
-ReplacementFile::~ReplacementFile()
-{
-    if (!name.empty())
-        ::unlink(name.c_str());
-}
-
-void ReplacementFile::create(const std::string& folder, mode_t mode)
-{
-    static std::mt19937_64 generator{std::random_device{}()};
-    static constexpr char digits[] = "0123456789abcdef";
-    for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {
-        std::string candidate = folder + "/.kladdo-";
-        for (auto bits = generator(); bits != 0; bits >>= 4)
-            candidate += digits[bits & 0xF];
-        candidate += ".tmp";
-        file = FileDescriptor(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode));
-        if (file.isOpen()) {
-            name = std::move(candidate);
-            return;
-        }
-        if (errno != EEXIST)
-            return;
-    }
-}
-
-void ReplacementFile::copyOwnerAndMode(const struct stat& original) const
-{
-    // Owner first: changing it clears the set-id bits. Either may be refused
-    // to an ordinary user; the file is still replaced then.
-    if (::fchown(file.get(), original.st_uid, original.st_gid) != 0) {
-    }
-    if (::fchmod(file.get(), original.st_mode & 07777) != 0) {
-    }
-}
-
-void ReplacementFile::write(std::string_view text)
-{
-    if (!file.writeAll(text) || !flushToDisk(file) || !file.close())
-        throwWriteError();
-}
-
-bool ReplacementFile::replace(const std::string& target)
-{
-    if (::rename(name.c_str(), target.c_str()) != 0)
-        return false;
-    name.clear();
-    syncFolder(folderOf(target));
-    return true;
 }
 
 // Every lone CR and lone LF grows by one byte. Each byte counts one if it is
@@ -295,7 +200,8 @@ void SaveToFile(const EditControl& control, const std::string& path)
         writeInPlace(existing, info.st_size, text);
         return;
     }
-    replacement.write(text);
+    if (!replacement.write(text))
+        throwWriteError();
     if (replacement.replace(target))
         return;
     // A sticky folder refuses to replace another user's file that we may still write.

@@ -53,6 +53,11 @@ bool FileDescriptor::writeAll(std::string_view bytes) const
     return true;
 }
 
+bool FileDescriptor::syncToDisk() const
+{
+    return ::fsync(descriptor) == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS;
+}
+
 bool FileDescriptor::close()
 {
     if (descriptor < 0)

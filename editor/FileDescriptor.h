@@ -22,6 +22,9 @@ public:
     bool readUpTo(std::size_t size, std::string& bytes) const;
     // False unless every byte was written.
     bool writeAll(std::string_view bytes) const;
+    // False when the system could not bring the written bytes to disk; a file
+    // system that cannot sync at all is no failure.
+    bool syncToDisk() const;
     // Closes now; false when the system reports that earlier writes failed.
     bool close();
 

@@ -374,12 +374,16 @@ TEST_F(DescriptionFileTest, permissionsDecideAsForAnOrdinaryUser)
     fs::permissions(folder, fs::perms::all);
     fs::create_directory(folder / "schreibbar");
     fs::create_directory(folder / "schreibgeschuetzt");
+    fs::create_directory(folder / "geteilt");
     const std::string readOnlyFile = writeFile("schreibbar/nur-lesen.diz", "alt");
     const std::string writableFile = writeFile("schreibgeschuetzt/offen.diz", "alt");
     const std::string unreadable = writeFile("schreibbar/geheim.diz", "geheim");
     const std::string newFile = pathOf("schreibgeschuetzt/neu.diz");
+    const std::string othersFile = writeFile("geteilt/fremd.diz", "alt");
     fs::permissions(readOnlyFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(writableFile, fs::perms::all);
+    fs::permissions(othersFile, fs::perms::all);
+    fs::permissions(folder / "geteilt", fs::perms::all | fs::perms::sticky_bit);
     fs::permissions(unreadable, fs::perms::none);
     fs::permissions(folder / "schreibbar", fs::perms::all);
     const auto readAndSearch = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
@@ -398,6 +402,7 @@ TEST_F(DescriptionFileTest, permissionsDecideAsForAnOrdinaryUser)
         {"new file in a read-only folder", [&] { save("neu", newFile); },
          "EFCreateError: " + withPath(createFailure, newFile), newFile, ""},
         {"writable file in a read-only folder", [&] { save("neu", writableFile); }, "ok", writableFile, "neu"},
+        {"another's writable file in a sticky folder", [&] { save("neu", othersFile); }, "ok", othersFile, "neu"},
         {"unreadable file", [&] { EditControl text; LoadFromFile(text, unreadable); },
          "EFOpenError: " + withPath(openFailure, unreadable), unreadable, "geheim"},
     };
@@ -406,7 +411,8 @@ TEST_F(DescriptionFileTest, permissionsDecideAsForAnOrdinaryUser)
         EXPECT_EQ(outcomeInChild(c.action, Identity::Nobody), c.outcome);
         EXPECT_EQ(readFile(c.path), c.content);
     }
-    EXPECT_EQ(entries(), (std::set<std::string>{"schreibbar", "schreibgeschuetzt"}));
+    EXPECT_EQ(entries(), (std::set<std::string>{"schreibbar", "schreibgeschuetzt", "geteilt"}));
+    EXPECT_EQ(entries("geteilt"), std::set<std::string>{"fremd.diz"});
     EXPECT_EQ(entries("schreibbar"), (std::set<std::string>{"nur-lesen.diz", "geheim.diz"}));
     EXPECT_EQ(entries("schreibgeschuetzt"), std::set<std::string>{"offen.diz"});
 }
