@@ -296,6 +296,7 @@ TEST_F(DescriptionFileTest, openFailureNamesTheFullPathAndLeavesTheText)
         pathOf("fehlt %s %n %d.diz"),
         pathOf("Ordner"),
         pathOf("fifo"),
+        "/dev/null",
         "",
     };
     for (const auto& path : cases) {
