@@ -96,6 +96,14 @@ public:
     {
         if (gapStart > from && gapStart < to)
             moveGapTo(gapStart - from <= to - gapStart ? from : to);
+        return inOnePiece(from, to);
+    }
+
+    // [from, to) in place when the gap is not inside it, else nullptr.
+    const T* inOnePiece(Offset from, Offset to) const
+    {
+        if (gapStart > from && gapStart < to)
+            return nullptr;
         return data + (from < gapStart ? from : from + gapLength);
     }
 
@@ -106,37 +114,8 @@ public:
         });
     }
 
-    // First index in [from, to) holding value, or -1.
-    Offset find(T value, Offset from, Offset to) const
-    {
-        Offset found = -1;
-        forEachSegment(from, to, [&](const T* first, const T* last) {
-            if (found >= 0)
-                return;
-            const T* hit = findIn(first, last, value);
-            if (hit != last)
-                found = logical(hit);
-        });
-        return found;
-    }
-
 private:
     Offset physical(Offset index) const { return index < gapStart ? index : index + gapLength; }
-    Offset logical(const T* at) const
-    {
-        const Offset index = at - data;
-        return index < gapStart ? index : index - gapLength;
-    }
-
-    static const T* findIn(const T* first, const T* last, T value)
-    {
-        if constexpr (sizeof(T) == 1) {
-            const void* hit = std::memchr(first, static_cast<unsigned char>(value), static_cast<std::size_t>(last - first));
-            return hit ? static_cast<const T*>(hit) : last;
-        } else {
-            return std::find(first, last, value);
-        }
-    }
 
     template <typename Visit>
     void forEachSegment(Offset from, Offset to, Visit visit) const

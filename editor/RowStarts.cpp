@@ -1,20 +1,52 @@
 #include "RowStarts.h"
 
+#include <algorithm>
+
 RowStarts::RowStarts()
 {
     reset();
 }
 
+// Rows are about equally long in most texts, so the search starts where the
+// offset would lie if they were, and widens from there: a few neighbouring
+// probes instead of a binary search's scattered ones over a large array.
 RowStarts::Offset RowStarts::rowOf(Offset offset) const
 {
-    Offset low = 0;               // at(low) <= offset
-    Offset high = count() - 1;
-    while (low < high) {
-        const Offset middle = low + (high - low + 1) / 2;
+    const Offset last = count() - 1;
+    const Offset lastStart = at(last);
+    if (offset >= lastStart)
+        return last;
+    if (offset <= 0)
+        return 0;
+    const Offset guess = static_cast<Offset>(static_cast<double>(offset) / static_cast<double>(lastStart) * static_cast<double>(last));
+    Offset low = 0;      // at(low) <= offset
+    Offset high = last;  // at(high) > offset
+    Offset probe = std::clamp<Offset>(guess, 0, last - 1);
+    if (at(probe) <= offset) {
+        low = probe;
+        for (Offset step = 1; low + step < high; step *= 2) {
+            if (at(low + step) > offset) {
+                high = low + step;
+                break;
+            }
+            low += step;
+        }
+    } else {
+        high = probe;
+        for (Offset step = 1; high - step > low; step *= 2) {
+            if (at(high - step) <= offset) {
+                low = high - step;
+                break;
+            }
+            high -= step;
+        }
+    }
+    while (high - low > 1) {
+        const Offset middle = low + (high - low) / 2;
         if (at(middle) <= offset)
             low = middle;
         else
-            high = middle - 1;
+            high = middle;
     }
     return low;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 // The greedy soft-wrap rule shared by every place that breaks rows. A row
 // breaks after the last blank that fits; blanks at the break hang at the end of
@@ -9,7 +12,7 @@
 // row start depend only on the bytes from there on, which is what lets an edit
 // stop rewrapping where new and old row starts meet again.
 //
-// Source: size(), at(offset) and find(byte, from, to) (-1 when absent).
+// Source: size(), at(offset), and window(from, to), the bytes [from, to) in one piece.
 namespace wraprule {
 
 using Offset = std::int64_t;
@@ -22,48 +25,42 @@ bool isHardBreakAt(const Source& source, Offset offset)
     return offset + 1 < source.size() && source.at(offset) == '\r' && source.at(offset + 1) == '\n';
 }
 
-// First CR of a CR LF pair within [from, to], or -1.
-template <typename Source>
-Offset findHardBreak(const Source& source, Offset from, Offset to)
-{
-    while (from <= to) {
-        const Offset cr = source.find('\r', from, to + 1);
-        if (cr < 0)
-            return -1;
-        if (isHardBreakAt(source, cr))
-            return cr;
-        from = cr + 1;
-    }
-    return -1;
-}
-
 // Start of the row after the one starting at start, or -1 when that row is the last.
 template <typename Source>
 Offset nextRowStart(const Source& source, Offset start, int width)
 {
     const Offset length = source.size();
-    const Offset fitsUpTo = start + width;  // first offset that no longer fits
-    const Offset lineEnd = findHardBreak(source, start, fitsUpTo < length ? fitsUpTo : length - 1);
-    if (lineEnd >= 0)
-        return lineEnd + 2;
-    if (length - start <= width)
+    // Everything the decision needs short of hanging blanks: the row's width,
+    // the character after it, and an LF after a CR there.
+    const std::string_view window = source.window(start, std::min(length, start + width + 2));
+    const char* bytes = window.data();
+    const auto fits = static_cast<std::size_t>(width);
+
+    for (std::size_t from = 0; from < window.size();) {
+        const void* hit = std::memchr(bytes + from, '\r', std::min(window.size(), fits + 1) - std::min(from, fits + 1));
+        if (hit == nullptr)
+            break;
+        const auto cr = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes);
+        if (cr + 1 < window.size() && bytes[cr + 1] == '\n')
+            return start + static_cast<Offset>(cr) + 2;
+        from = cr + 1;
+    }
+    if (window.size() <= fits)
         return -1;
 
-    if (isBlank(source.at(fitsUpTo))) {
-        Offset afterBlanks = fitsUpTo + 1;
+    if (isBlank(bytes[fits])) {
+        Offset afterBlanks = start + width + 1;
         while (afterBlanks < length && isBlank(source.at(afterBlanks)))
             ++afterBlanks;
         if (afterBlanks == length)
             return -1;
-        if (isHardBreakAt(source, afterBlanks))
-            return afterBlanks + 2;
-        return afterBlanks;
+        return isHardBreakAt(source, afterBlanks) ? afterBlanks + 2 : afterBlanks;
     }
-    for (Offset blank = fitsUpTo - 1; blank >= start; --blank) {
-        if (isBlank(source.at(blank)))
-            return blank + 1;
+    for (std::size_t blank = fits; blank-- > 0;) {
+        if (isBlank(bytes[blank]))
+            return start + static_cast<Offset>(blank) + 1;
     }
-    return fitsUpTo;
+    return start + width;
 }
 
 }  // namespace wraprule

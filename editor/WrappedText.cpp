@@ -19,6 +19,17 @@ std::string_view WrappedText::view(Offset from, Offset to) const
     return {bytes.contiguous(from, to), static_cast<std::size_t>(to - from)};
 }
 
+// Unlike view(), this leaves the gap where the edits want it.
+std::string_view WrappedText::window(Offset from, Offset to) const
+{
+    const auto length = static_cast<std::size_t>(to - from);
+    if (const char* inPlace = bytes.inOnePiece(from, to))
+        return {inPlace, length};
+    windowAcrossGap.resize(length);
+    bytes.copyTo(from, to, windowAcrossGap.data());
+    return windowAcrossGap;
+}
+
 void WrappedText::assign(std::string_view text)
 {
     const auto length = static_cast<Offset>(text.size());

@@ -32,7 +32,7 @@ public:
 
     // For the wrap rule.
     Offset size() const { return length(); }
-    Offset find(char byte, Offset from, Offset to) const { return bytes.find(byte, from, to); }
+    std::string_view window(Offset from, Offset to) const;
 
 private:
     int wrapWidth;
@@ -40,4 +40,5 @@ private:
     mutable GapBuffer<char> bytes;
     RowStarts rows;
     std::vector<Offset> rewrapped;
+    mutable std::string windowAcrossGap;
 };

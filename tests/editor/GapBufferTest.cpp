@@ -38,8 +38,6 @@ TEST(GapBuffer, RandomEditsMatchAPlainString)
         ASSERT_EQ(buffer.size(), static_cast<GapBuffer<char>::Offset>(expected.size()));
         const auto from = std::uniform_int_distribution<std::size_t>(0, expected.size())(random);
         const auto to = std::uniform_int_distribution<std::size_t>(from, expected.size())(random);
-        const auto target = expected[std::min(from, expected.size() - 1)];
-        EXPECT_EQ(buffer.find(target, 0, buffer.size()), static_cast<long>(expected.find(target)));
         ASSERT_EQ(std::string_view(buffer.contiguous(static_cast<long>(from), static_cast<long>(to)), to - from),
                   std::string_view(expected).substr(from, to - from));
     }
@@ -49,16 +47,16 @@ TEST(GapBuffer, RandomEditsMatchAPlainString)
     EXPECT_EQ(contents(buffer), expected);
 }
 
-TEST(GapBuffer, FindLooksOnBothSidesOfTheGap)
+TEST(GapBuffer, InOnePieceOnlyWhereTheGapIsNotInside)
 {
     GapBuffer<char> buffer;
     buffer.assign("abcxdef", 7, 8);
-    buffer.erase(3, 1);  // gap now between "abc" and "def"
-    EXPECT_EQ(buffer.find('x', 0, 6), -1);
-    EXPECT_EQ(buffer.find('c', 0, 6), 2);
-    EXPECT_EQ(buffer.find('e', 0, 6), 4);
-    EXPECT_EQ(buffer.find('e', 0, 4), -1);
-    EXPECT_EQ(buffer.find('a', 1, 6), -1);
+    buffer.erase(3, 1);  // the gap now lies between "abc" and "def"
+    EXPECT_EQ(buffer.inOnePiece(1, 5), nullptr);
+    EXPECT_EQ(std::string_view(buffer.inOnePiece(0, 3), 3), "abc");
+    EXPECT_EQ(std::string_view(buffer.inOnePiece(3, 6), 3), "def");
+    EXPECT_EQ(std::string_view(buffer.contiguous(1, 5), 4), "bcde");
+    EXPECT_EQ(contents(buffer), "abcdef");
 }
 
 }  // namespace

@@ -1,0 +1,205 @@
+#include "EditControl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+// Per-operation cost at 100 KB and at 100 MB: the ratio of the two shows how
+// the cost grows with the text.
+
+namespace {
+
+using Offset = EditControl::Offset;
+
+constexpr Offset small = 100 * 1024;
+constexpr Offset large = 100 * 1024 * 1024;
+
+enum Shape { FortyCharLines, OneLineOfWords, OneWord };
+
+std::string words(Offset size, bool lineBreaks)
+{
+    std::mt19937 random(42);
+    std::string text;
+    text.reserve(static_cast<std::size_t>(size));
+    std::string line;
+    while (static_cast<Offset>(text.size()) < size) {
+        const auto length = std::uniform_int_distribution<std::size_t>(2, 9)(random);
+        std::string word(length, static_cast<char>('a' + random() % 26));
+        if (lineBreaks && line.size() + word.size() + 1 > 40) {
+            line.resize(40, 'z');
+            text += line + "\r\n";
+            line.clear();
+        }
+        line += word + ' ';
+        if (!lineBreaks) {
+            text += line;
+            line.clear();
+        }
+    }
+    text.resize(static_cast<std::size_t>(size));
+    return text;
+}
+
+std::string textOf(Shape shape, Offset size)
+{
+    switch (shape) {
+    case FortyCharLines: return words(size, true);
+    case OneLineOfWords: return words(size, false);
+    case OneWord: return std::string(static_cast<std::size_t>(size), 'w');
+    }
+    return {};
+}
+
+// One control at a time: a 100 MB control is worth keeping between the
+// benchmark's repeated runs, two of them are not.
+EditControl& controlWith(Shape shape, Offset size)
+{
+    static std::unique_ptr<EditControl> control;
+    static Shape heldShape = FortyCharLines;
+    static Offset heldSize = -1;
+    if (!control || heldShape != shape || heldSize != size) {
+        control.reset();
+        control = std::make_unique<EditControl>();
+        control->setText(textOf(shape, size));
+        heldShape = shape;
+        heldSize = size;
+    }
+    return *control;
+}
+
+// Places spread over a few kilobytes around the middle: how far a rewrap runs
+// depends on the words at the very place, so a single place would measure
+// that place rather than the text's size.
+std::vector<Offset> placesInTheMiddle(const EditControl& control)
+{
+    std::mt19937 random(2);
+    std::vector<Offset> places(64);
+    const Offset middle = control.textLength() / 2;
+    for (Offset& place : places)
+        place = middle + std::uniform_int_distribution<Offset>(-2048, 2048)(random);
+    return places;
+}
+
+void insertAndDeleteInTheMiddle(benchmark::State& state)
+{
+    EditControl& control = controlWith(static_cast<Shape>(state.range(0)), state.range(1));
+    const std::vector<Offset> places = placesInTheMiddle(control);
+    std::size_t next = 0;
+    auto insertAndDelete = [&] {
+        const Offset place = places[next++ % places.size()];
+        control.select(place, place);
+        control.replaceSel("x");
+        control.select(place, place + 1);
+        control.replaceSel("");
+    };
+    insertAndDelete();  // the first edit moves the gap there
+    for (auto _ : state)
+        insertAndDelete();
+    state.counters["rows"] = static_cast<double>(control.lineCount());
+}
+
+// Typing then undoing keeps the history from growing with the iterations.
+void typeAndUndoInTheMiddle(benchmark::State& state)
+{
+    EditControl& control = controlWith(static_cast<Shape>(state.range(0)), state.range(1));
+    const std::vector<Offset> places = placesInTheMiddle(control);
+    std::size_t next = 0;
+    control.typeText("x");
+    control.undo();
+    for (auto _ : state) {
+        const Offset place = places[next++ % places.size()];
+        control.select(place, place);
+        control.typeText("x");
+        control.undo();
+    }
+}
+
+void lineQueriesAtRandomPlaces(benchmark::State& state)
+{
+    EditControl& control = controlWith(FortyCharLines, state.range(0));
+    std::mt19937 random(1);
+    std::vector<Offset> offsets(4096);
+    for (Offset& offset : offsets)
+        offset = std::uniform_int_distribution<Offset>(0, control.textLength())(random);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const Offset offset = offsets[next++ % offsets.size()];
+        const Offset line = control.lineFromChar(offset);
+        benchmark::DoNotOptimize(control.lineIndex(line));
+        benchmark::DoNotOptimize(control.lineLength(offset));
+    }
+}
+
+const std::string& largeLines()
+{
+    static const std::string text = textOf(FortyCharLines, large);
+    return text;
+}
+
+void setTextOfFortyCharLines(benchmark::State& state)
+{
+    const std::string& text = largeLines();
+    EditControl control;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(control.setText(text));
+    state.SetBytesProcessed(state.iterations() * large);
+}
+
+// The reference for setText: a plain memchr pass counting the line breaks.
+void memchrCountingLineBreaks(benchmark::State& state)
+{
+    const std::string& text = largeLines();
+    for (auto _ : state) {
+        Offset breaks = 0;
+        const char* at = text.data();
+        const char* end = at + text.size();
+        while ((at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr) {
+            ++breaks;
+            ++at;
+        }
+        benchmark::DoNotOptimize(breaks);
+    }
+    state.SetBytesProcessed(state.iterations() * large);
+}
+
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+void memoryHeldForFortyCharLines(benchmark::State& state)
+{
+    const std::string& text = largeLines();
+    double held = 0;
+    for (auto _ : state) {
+        const std::size_t before = heapInUse();
+        auto control = std::make_unique<EditControl>();
+        control->setText(text);
+        held = static_cast<double>(heapInUse() - before);
+        benchmark::DoNotOptimize(control->lineCount());
+    }
+    state.counters["held_per_text_byte"] = held / static_cast<double>(large);
+}
+
+}  // namespace
+
+BENCHMARK(insertAndDeleteInTheMiddle)
+    ->ArgNames({"shape", "size"})
+    ->Args({FortyCharLines, small})->Args({FortyCharLines, large})
+    ->Args({OneLineOfWords, small})->Args({OneLineOfWords, large})
+    ->Args({OneWord, small})->Args({OneWord, large});
+BENCHMARK(typeAndUndoInTheMiddle)
+    ->ArgNames({"shape", "size"})
+    ->Args({FortyCharLines, small})->Args({FortyCharLines, large})
+    ->Args({OneLineOfWords, small})->Args({OneLineOfWords, large});
+BENCHMARK(lineQueriesAtRandomPlaces)->ArgName("size")->Arg(small)->Arg(large);
+BENCHMARK(setTextOfFortyCharLines)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(memchrCountingLineBreaks)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(memoryHeldForFortyCharLines)->Unit(benchmark::kMillisecond)->Iterations(2);
