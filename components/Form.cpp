@@ -36,9 +36,8 @@ void TForm::setPosition(TPosition newPosition) { position = newPosition; }
 void TForm::applyWindowFlags()
 {
     const Qt::WindowFlags kind = borderStyle == bsToolWindow ? Qt::Tool : Qt::Window;
-    Qt::WindowFlags buttons = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    if (borderStyle == bsSingle)
-        buttons |= Qt::WindowSystemMenuHint;
+    const Qt::WindowFlags buttons = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint;
     const bool visible = isVisible();
     setWindowFlags(kind | buttons);
     if (visible)

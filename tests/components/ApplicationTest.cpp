@@ -233,9 +233,7 @@ TEST(FailureReport, ThePreviouslyActiveWindowIsActiveAgain)
 {
     QWidget window;
     window.resize(200, 100);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(GuiTest::showActive(window));
     auto box = readNextBox();
     app().guard([] { throw EWriteError("Schreibfehler"); });
     ASSERT_TRUE(box->seen);

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // Helpers for GUI tests.
 namespace GuiTest {
 
@@ -18,6 +20,9 @@ void whenModalShown(std::function<void()> action, int timeoutMs = 5000);
 // Runs a real event loop for ms milliseconds, so idle moments happen
 // (unlike processEvents, which never waits).
 void runEventLoop(int ms);
+
+// Shows window and waits until it is the active window; false if it never becomes so.
+bool showActive(QWidget& window);
 
 // Moves the pointer to a global point and lets the program see it.
 void movePointer(const QPoint& globalPos);
