@@ -7,7 +7,6 @@
 TLabel::TLabel(QWidget* parent)
     : QWidget(parent)
 {
-    setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -81,9 +80,18 @@ void TLabel::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+// A label shows through to its parent's colour: a panel's own Color if it
+// has one, else the palette's.
+QColor TLabel::backgroundColor() const
+{
+    const QVariant parentColor = parentWidget() ? parentWidget()->property("Color") : QVariant();
+    return parentColor.canConvert<QColor>() ? parentColor.value<QColor>() : palette().color(QPalette::Window);
+}
+
 void TLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.fillRect(rect(), backgroundColor());
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(rect(), textFlags(), caption);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -36,6 +37,7 @@ protected:
 
 private:
     int textFlags() const;
+    QColor backgroundColor() const;
     void adjustBounds();
 
     QString caption;

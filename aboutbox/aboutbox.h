@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class TAboutBox;
+
+// The about component: holds three texts and shows them in a fresh about
+// dialog on each Execute. It has no window of its own.
+class TAbout : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString ProgramVersion READ ProgramVersion WRITE setProgramVersion)
+    Q_PROPERTY(QString Programname READ Programname WRITE setProgramname)
+    Q_PROPERTY(QString Extrainfo READ Extrainfo WRITE setExtrainfo)
+
+public:
+    explicit TAbout(QObject* owner = nullptr);
+
+    QPointer<TAboutBox> box;    // the dialog of the Execute under way, null otherwise
+
+    QString ProgramVersion() const;
+    void setProgramVersion(const QString& text);
+    QString Programname() const;
+    void setProgramname(const QString& text);
+    QString Extrainfo() const;
+    void setExtrainfo(const QString& text);
+
+    // Shows the dialog modally; true however it was closed.
+    Q_INVOKABLE bool Execute();
+
+private:
+    QString programVersion;
+    QString programname;
+    QString extrainfo;
+};
