@@ -2,12 +2,13 @@
 
 #include "StatusBar.h"
 
-TStatusPanelDisplay::TStatusPanelDisplay(TStatusBar& statusBar, int panel)
-    : statusBar(statusBar), panel(panel)
+StatusPanelDisplay::StatusPanelDisplay(TStatusBar& bar, int panel)
+    : bar(bar)
+    , panel(panel)
 {
 }
 
-void TStatusPanelDisplay::setText(const std::string& text)
+void StatusPanelDisplay::setText(const std::string& text)
 {
-    statusBar.setPanelText(panel, QString::fromStdString(text));
+    bar.setPanelText(panel, QString::fromStdString(text));
 }

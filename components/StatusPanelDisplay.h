@@ -4,13 +4,13 @@
 
 class TStatusBar;
 
-// Lets the core's caret position write into one panel of a status bar.
-class TStatusPanelDisplay : public PositionDisplay {
+// Lets the core write one status bar panel, e.g. the position panel.
+class StatusPanelDisplay : public PositionDisplay {
 public:
-    TStatusPanelDisplay(TStatusBar& statusBar, int panel);
-    void setText(const std::string& text) override;
+    StatusPanelDisplay(TStatusBar& bar, int panel);
+    void setText(const std::string& text) override;   // UTF-8
 
 private:
-    TStatusBar& statusBar;
-    int panel;
+    TStatusBar& bar;
+    int panel = 0;
 };

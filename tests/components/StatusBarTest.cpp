@@ -1,6 +1,7 @@
 #include "Exceptions.h"
 #include "GuiTest.h"
 #include "StatusBar.h"
+#include "StatusPanelDisplay.h"
 
 #include <QTest>
 
@@ -82,6 +83,21 @@ TEST(StatusBarPanels, AMissingPanelIsAGermanError)
             EXPECT_EQ(e.message(), "Die Statusleiste hat kein Feld " + std::to_string(index));
         }
     }
+}
+
+TEST(StatusBarPanels, TheCoreWritesOnePanelThroughTheDisplay)
+{
+    TStatusBar bar;
+    bar.addPanel(80, Qt::AlignHCenter);
+    bar.addPanel(50);
+    bar.setPanelText(1, QStringLiteral(" Neue Datei"));
+    StatusPanelDisplay position(bar, 0);
+    PositionDisplay& display = position;
+    display.setText("12: 3");
+    EXPECT_EQ(bar.panelText(0), QStringLiteral("12: 3"));
+    EXPECT_EQ(bar.panelText(1), QStringLiteral(" Neue Datei"));
+    display.setText("Zeilenlänge");
+    EXPECT_EQ(bar.panelText(0), QStringLiteral("Zeilenlänge"));
 }
 
 }
