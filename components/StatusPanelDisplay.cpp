@@ -2,13 +2,13 @@
 
 #include "StatusBar.h"
 
-StatusPanelDisplay::StatusPanelDisplay(TStatusBar& bar, int panel)
+TStatusPanelDisplay::TStatusPanelDisplay(TStatusBar& bar, int panel)
     : bar(bar)
     , panel(panel)
 {
 }
 
-void StatusPanelDisplay::setText(const std::string& text)
+void TStatusPanelDisplay::setText(const std::string& text)
 {
     bar.setPanelText(panel, QString::fromStdString(text));
 }

@@ -5,9 +5,9 @@
 class TStatusBar;
 
 // Lets the core write one status bar panel, e.g. the position panel.
-class StatusPanelDisplay : public PositionDisplay {
+class TStatusPanelDisplay : public PositionDisplay {
 public:
-    StatusPanelDisplay(TStatusBar& bar, int panel);
+    TStatusPanelDisplay(TStatusBar& bar, int panel);
     void setText(const std::string& text) override;   // UTF-8
 
 private:

@@ -91,7 +91,7 @@ TEST(StatusBarPanels, TheCoreWritesOnePanelThroughTheDisplay)
     bar.addPanel(80, Qt::AlignHCenter);
     bar.addPanel(50);
     bar.setPanelText(1, QStringLiteral(" Neue Datei"));
-    StatusPanelDisplay position(bar, 0);
+    TStatusPanelDisplay position(bar, 0);
     PositionDisplay& display = position;
     display.setText("12: 3");
     EXPECT_EQ(bar.panelText(0), QStringLiteral("12: 3"));
