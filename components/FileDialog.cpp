@@ -1,0 +1,188 @@
+#include "FileDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QPointer>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+// Qt's dialog reads its state from QtProject.conf in the user's configuration
+// folder when it is created and writes it back when it is destroyed. Kladdo
+// keeps no settings, so for the dialog's lifetime that folder is one below
+// which no file can exist: nothing is read, nothing is written.
+class QtStateSuppressor {
+public:
+    QtStateSuppressor() { setUserSettingsFolder(QStringLiteral("/dev/null")); }
+    ~QtStateSuppressor() { setUserSettingsFolder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)); }
+    QtStateSuppressor(const QtStateSuppressor&) = delete;
+    QtStateSuppressor& operator=(const QtStateSuppressor&) = delete;
+
+private:
+    static void setUserSettingsFolder(const QString& folder)
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    }
+};
+
+// Centred across the screen and a third of the way down, once laid out, and active.
+class PlacedFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QFileDialog::showEvent(event);
+        const QRect screenArea = screen()->geometry();
+        const QSize size = frameGeometry().size();
+        move(screenArea.x() + (screenArea.width() - size.width()) / 2,
+             screenArea.y() + (screenArea.height() - size.height()) / 3);
+        // Without a window manager nothing else would give it the keyboard.
+        // Queued: the window is mapped only after its show event.
+        QMetaObject::invokeMethod(this, &QWidget::activateWindow, Qt::QueuedConnection);
+    }
+};
+
+QStringList patternsOf(const QString& patternList)
+{
+    QStringList patterns;
+    for (const QString& item : patternList.split(QLatin1Char(';'))) {
+        const QString pattern = item.trimmed();
+        if (pattern.isEmpty())
+            continue;
+        patterns << pattern;
+        // "name.*" also matches "name" without any extension.
+        if (pattern.endsWith(QLatin1String(".*")))
+            patterns << pattern.chopped(2);
+    }
+    return patterns;
+}
+
+
+}
+
+TFileDialog::TFileDialog(QObject* owner, QFileDialog::AcceptMode mode)
+    : QObject(owner)
+    , mode(mode)
+{
+}
+
+QString TFileDialog::Filter() const { return filter; }
+void TFileDialog::setFilter(const QString& filter) { this->filter = filter; }
+int TFileDialog::FilterIndex() const { return filterIndex; }
+void TFileDialog::setFilterIndex(int index) { filterIndex = index; }
+QString TFileDialog::FileName() const { return fileName; }
+void TFileDialog::setFileName(const QString& fileName) { this->fileName = fileName; }
+
+bool TFileDialog::Execute()
+{
+    const QtStateSuppressor noQtState;
+    const QPointer<QWidget> previouslyActive = QApplication::activeWindow();
+    bool confirmed = false;
+    {
+        const QList<FilterEntry> entries = filterEntries();
+        PlacedFileDialog dialog(ownerWindow());
+        configure(dialog, entries);
+        confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+        if (confirmed)
+            takeResults(dialog, entries);
+    }
+    if (previouslyActive)
+        previouslyActive->activateWindow();
+    return confirmed;
+}
+
+QList<TFileDialog::FilterEntry> TFileDialog::filterEntries() const
+{
+    QList<FilterEntry> entries;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        entries.append({parts.at(i), patternsOf(parts.at(i + 1))});
+    return entries;
+}
+
+QWidget* TFileDialog::ownerWindow() const
+{
+    if (auto* widget = qobject_cast<QWidget*>(parent()))
+        return widget->window();
+    return QApplication::activeWindow();
+}
+
+// Qt shows a filter's text and derives its patterns from the parentheses at
+// its end. Every entry gets "(*)" there, hidden from view: Qt would match
+// "*.*" only against names with a dot, and in the save dialog it would rewrite
+// the typed name's extension to the filter's. The real patterns go to the
+// dialog's model directly.
+QStringList TFileDialog::qtNameFilters(const QList<FilterEntry>& entries)
+{
+    QStringList qtFilters;
+    for (const FilterEntry& entry : entries)
+        qtFilters << entry.description + QStringLiteral(" (*)");
+    return qtFilters;
+}
+
+// With the patterns hidden, Qt reports the shown text as the selected filter.
+int TFileDialog::selectedEntry(const QFileDialog& dialog, const QList<FilterEntry>& entries)
+{
+    const QString selected = dialog.selectedNameFilter();
+    const QStringList qtFilters = qtNameFilters(entries);
+    for (int i = 0; i < entries.size(); ++i) {
+        if (selected == entries.at(i).description.simplified() || selected == qtFilters.at(i))
+            return i;
+    }
+    return -1;
+}
+
+void TFileDialog::configure(QFileDialog& dialog, const QList<FilterEntry>& entries) const
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setWindowModality(Qt::ApplicationModal);
+
+    if (!entries.isEmpty()) {
+        const QStringList qtFilters = qtNameFilters(entries);
+        dialog.setNameFilters(qtFilters);
+
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        const auto applyPatterns = [&dialog, model, entries] {
+            const int index = selectedEntry(dialog, entries);
+            if (model && index >= 0)
+                model->setNameFilters(entries.at(index).patterns);
+        };
+        const int index = filterIndex >= 1 && filterIndex <= entries.size() ? filterIndex - 1 : 0;
+        dialog.selectNameFilter(qtFilters.at(index));
+        applyPatterns();
+        // Qt hands "*" to the model first; ours replace it.
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, applyPatterns);
+    }
+
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+}
+
+void TFileDialog::takeResults(const QFileDialog& dialog, const QList<FilterEntry>& entries)
+{
+    fileName = QDir::cleanPath(QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+    const int index = selectedEntry(dialog, entries);
+    if (index >= 0)
+        filterIndex = index + 1;
+}
+
+TOpenDialog::TOpenDialog(QObject* owner)
+    : TFileDialog(owner, QFileDialog::AcceptOpen)
+{
+}
+
+TSaveDialog::TSaveDialog(QObject* owner)
+    : TFileDialog(owner, QFileDialog::AcceptSave)
+{
+}

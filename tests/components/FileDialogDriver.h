@@ -1,0 +1,85 @@
+#pragma once
+
+#include "GuiTest.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Drives the file dialog that Execute() shows: arm an action before the event
+// that opens it; the action types into the name box like a user would.
+namespace FileDialogDriver {
+
+inline QLineEdit* nameBox(QFileDialog& dialog)
+{
+    return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+inline QComboBox* filterBox(QFileDialog& dialog)
+{
+    return dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+}
+
+inline void whenShown(std::function<void(QFileDialog&)> action)
+{
+    GuiTest::whenModalShown([action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) {
+            ADD_FAILURE() << "no file dialog is up";
+            if (modal)
+                modal->close();
+            return;
+        }
+        // Qt's dialog overwrites the name box from the file list unless the
+        // box has the focus, as it has for a user who types.
+        if (!QTest::qWaitForWindowActive(dialog))
+            ADD_FAILURE() << "the file dialog did not become active";
+        nameBox(*dialog)->setFocus();
+        action(*dialog);
+    });
+}
+
+inline void typeName(QFileDialog& dialog, const QString& name)
+{
+    QLineEdit* box = nameBox(dialog);
+    box->clear();
+    QTest::keyClicks(box, name);
+}
+
+inline void confirm(QFileDialog& dialog)
+{
+    QTest::keyClick(nameBox(dialog), Qt::Key_Return);
+}
+
+inline void confirmTyped(QFileDialog& dialog, const QString& name)
+{
+    typeName(dialog, name);
+    confirm(dialog);
+}
+
+inline void cancel(QFileDialog& dialog)
+{
+    QTest::keyClick(nameBox(dialog), Qt::Key_Escape);
+}
+
+// Picks filter entry index (0-based) as with the arrow keys in its box.
+inline void chooseFilter(QFileDialog& dialog, int index)
+{
+    QComboBox* box = filterBox(dialog);
+    for (int step = 0; step < box->count() && box->currentIndex() != index; ++step)
+        QTest::keyClick(box, box->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+}
+
+}
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}

@@ -1,0 +1,304 @@
+#include "FileDialog.h"
+
+#include "FileDialogDriver.h"
+#include "GuiTest.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace FileDialogDriver;
+
+namespace {
+
+const QString kladdoFilter = QStringLiteral("FILE_ID.DIZ|FILE_ID.DIZ|Alle Dateien (*.*)|*.*");
+
+void writeFile(const QString& path, const QByteArray& bytes = {})
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The names the dialog lists, sorted; waits for the folder to be read.
+QStringList listedNames(QFileDialog& dialog, const QStringList& expected)
+{
+    auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    const auto names = [view] {
+        QStringList result;
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < view->model()->rowCount(root); ++row)
+            result << view->model()->index(row, 0, root).data().toString();
+        result.sort();
+        return result;
+    };
+    static_cast<void>(QTest::qWaitFor([&] { return names() == expected; }, 5000));   // the caller compares
+    return names();
+}
+
+// Records and answers any message box, so that a question cannot block the test.
+class QuestionWatch {
+public:
+    QuestionWatch()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box && box->isVisible()) {
+                    asked = true;
+                    if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                        yes->click();
+                    else
+                        box->reject();
+                }
+            }
+        });
+        timer.start(20);
+    }
+    bool asked = false;
+
+private:
+    QTimer timer;
+};
+
+}
+
+TEST(FileDialogTest, showsFixedSettingsAndCancelChangesNothing)
+{
+    TOpenDialog open;
+    TSaveDialog save;
+    save.setFileName(QStringLiteral("FILE_ID.DIZ"));
+    struct Case {
+        TFileDialog* component;
+        QString title;
+        QString name;
+    };
+    const Case cases[] = {
+        {&open, QStringLiteral("Öffnen"), QString()},
+        {&save, QStringLiteral("Speichern unter"), QStringLiteral("FILE_ID.DIZ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        const QString nameBefore = c.component->FileName();
+        c.component->setFilter(kladdoFilter);
+        QString title, name, suffix;
+        QStringList filters;
+        int filterIndex = -1;
+        Qt::WindowModality modality = Qt::NonModal;
+        bool asksBeforeOverwrite = true;
+        whenShown([&](QFileDialog& dialog) {
+            title = dialog.windowTitle();
+            name = nameBox(dialog)->text();
+            suffix = dialog.defaultSuffix();
+            for (int i = 0; i < filterBox(dialog)->count(); ++i)
+                filters << filterBox(dialog)->itemText(i);
+            filterIndex = filterBox(dialog)->currentIndex();
+            modality = dialog.windowModality();
+            asksBeforeOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+            chooseFilter(dialog, 1);
+            typeName(dialog, QStringLiteral("/tmp/other.diz"));
+            cancel(dialog);
+        });
+        EXPECT_FALSE(c.component->Execute());
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(filters, QStringList({QStringLiteral("FILE_ID.DIZ"), QStringLiteral("Alle Dateien (*.*)")}));
+        EXPECT_EQ(filterIndex, 0);
+        EXPECT_EQ(modality, Qt::ApplicationModal);
+        EXPECT_FALSE(asksBeforeOverwrite);
+        EXPECT_TRUE(suffix.isEmpty());
+        EXPECT_EQ(c.component->FileName(), nameBefore);
+        EXPECT_EQ(c.component->FilterIndex(), 1);
+    }
+}
+
+TEST(FileDialogTest, filtersListFilesCaseInsensitivelyAndKeepTheTypedName)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"FILE_ID.DIZ", "file_id.diz", "readme.txt", "Makefile", "FILE_ID.DIZ.bak"})
+        writeFile(dir.filePath(QString::fromLatin1(name)));
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+
+    TOpenDialog open;
+    TSaveDialog save;
+    for (TFileDialog* component : {static_cast<TFileDialog*>(&open), static_cast<TFileDialog*>(&save)}) {
+        component->setFilter(kladdoFilter);
+        component->setFileName(dir.filePath(QStringLiteral("FILE_ID.DIZ")));
+        QStringList descriptionOnly, everything;
+        QString nameAfterSwitching;
+        whenShown([&](QFileDialog& dialog) {
+            descriptionOnly = listedNames(dialog, {"FILE_ID.DIZ", "file_id.diz", "sub"});
+            typeName(dialog, QStringLiteral("notes.txt"));
+            chooseFilter(dialog, 1);
+            everything = listedNames(dialog, {"FILE_ID.DIZ", "FILE_ID.DIZ.bak", "Makefile", "file_id.diz", "readme.txt", "sub"});
+            chooseFilter(dialog, 0);
+            nameAfterSwitching = nameBox(dialog)->text();
+            cancel(dialog);
+        });
+        EXPECT_FALSE(component->Execute());
+        EXPECT_EQ(descriptionOnly, QStringList({"FILE_ID.DIZ", "file_id.diz", "sub"}));
+        EXPECT_EQ(everything, QStringList({"FILE_ID.DIZ", "FILE_ID.DIZ.bak", "Makefile", "file_id.diz", "readme.txt", "sub"}));
+        EXPECT_EQ(nameAfterSwitching, QStringLiteral("notes.txt"));
+    }
+}
+
+TEST(FileDialogTest, confirmsTypedNamesAsFullPathsWithoutQuestions)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("old.diz")), "old");
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    struct Case {
+        const char* label;
+        QFileDialog::AcceptMode mode;
+        QString typed;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"open an existing file", QFileDialog::AcceptOpen, dir.filePath("old.diz"), dir.filePath("old.diz")},
+        {"open a missing file", QFileDialog::AcceptOpen, dir.filePath("missing.diz"), dir.filePath("missing.diz")},
+        {"open a name relative to the shown folder", QFileDialog::AcceptOpen, "rel.diz", dir.filePath("rel.diz")},
+        {"save over an existing file", QFileDialog::AcceptSave, dir.filePath("old.diz"), dir.filePath("old.diz")},
+        {"save into a missing folder", QFileDialog::AcceptSave, dir.filePath("none/FILE_ID.DIZ"), dir.filePath("none/FILE_ID.DIZ")},
+        {"save with a detour through a folder", QFileDialog::AcceptSave, "sub/../new.diz", dir.filePath("new.diz")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TOpenDialog open;
+        TSaveDialog save;
+        TFileDialog& component = c.mode == QFileDialog::AcceptOpen ? static_cast<TFileDialog&>(open) : save;
+        component.setFilter(kladdoFilter);
+        component.setFileName(dir.filePath(QStringLiteral("FILE_ID.DIZ")));
+        QuestionWatch questions;
+        whenShown([&](QFileDialog& dialog) { confirmTyped(dialog, c.typed); });
+        EXPECT_TRUE(component.Execute());
+        EXPECT_EQ(component.FileName(), c.expected);
+        EXPECT_FALSE(questions.asked);
+        EXPECT_EQ(readFile(dir.filePath(QStringLiteral("old.diz"))), QByteArray("old"));
+    }
+}
+
+TEST(FileDialogTest, remembersOnlyConfirmedShowingsAndOffersThePathAgain)
+{
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("chosen.diz"));
+    TOpenDialog open;
+    open.setFilter(kladdoFilter);
+
+    whenShown([&](QFileDialog& dialog) {
+        chooseFilter(dialog, 1);
+        confirmTyped(dialog, chosen);
+    });
+    ASSERT_TRUE(open.Execute());
+    EXPECT_EQ(open.FileName(), chosen);
+    EXPECT_EQ(open.FilterIndex(), 2);
+
+    QString offeredName, offeredFolder;
+    int offeredFilter = -1;
+    whenShown([&](QFileDialog& dialog) {
+        offeredName = nameBox(dialog)->text();
+        offeredFolder = dialog.directory().absolutePath();
+        offeredFilter = filterBox(dialog)->currentIndex();
+        chooseFilter(dialog, 0);
+        typeName(dialog, dir.filePath(QStringLiteral("other.diz")));
+        cancel(dialog);
+    });
+    EXPECT_FALSE(open.Execute());
+    EXPECT_EQ(offeredName, QStringLiteral("chosen.diz"));
+    EXPECT_EQ(offeredFolder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(offeredFilter, 1);
+    EXPECT_EQ(open.FileName(), chosen);
+    EXPECT_EQ(open.FilterIndex(), 2);
+
+    whenShown([](QFileDialog& dialog) { confirm(dialog); });
+    EXPECT_TRUE(open.Execute());
+    EXPECT_EQ(open.FileName(), chosen);
+}
+
+TEST(FileDialogTest, isPlacedCentredAcrossAndAThirdDownTheScreen)
+{
+    TSaveDialog save;
+    save.setFilter(kladdoFilter);
+    QPoint position;
+    QRect frame, screen;
+    whenShown([&](QFileDialog& dialog) {
+        position = dialog.pos();
+        frame = dialog.frameGeometry();
+        screen = dialog.screen()->geometry();
+        cancel(dialog);
+    });
+    EXPECT_FALSE(save.Execute());
+    ASSERT_FALSE(frame.isEmpty());
+    EXPECT_EQ(position, QPoint(screen.x() + (screen.width() - frame.width()) / 2,
+                               screen.y() + (screen.height() - frame.height()) / 3));
+}
+
+TEST(FileDialogTest, belongsToItsOwnersWindowWhichIsActiveAgainAfterwards)
+{
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    TOpenDialog open(&window);
+    open.setFilter(kladdoFilter);
+    QWidget* parent = nullptr;
+    bool windowActiveWhileShown = true;
+    whenShown([&](QFileDialog& dialog) {
+        parent = dialog.parentWidget();
+        windowActiveWhileShown = QApplication::activeWindow() == &window;
+        cancel(dialog);
+    });
+    EXPECT_FALSE(open.Execute());
+    EXPECT_EQ(parent, &window);
+    EXPECT_FALSE(windowActiveWhileShown);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 2000));
+}
+
+TEST(FileDialogTest, neitherReadsNorWritesQtsStateFile)
+{
+    const QString stateFile = GuiTest::configHome() + QStringLiteral("/QtProject.conf");
+    QTemporaryDir dir;
+    const auto showBoth = [&] {
+        TOpenDialog open;
+        TSaveDialog save;
+        QFileDialog::ViewMode viewMode = QFileDialog::List;
+        whenShown([&](QFileDialog& dialog) {
+            viewMode = dialog.viewMode();
+            confirmTyped(dialog, dir.filePath(QStringLiteral("FILE_ID.DIZ")));
+        });
+        EXPECT_TRUE(open.Execute());
+        whenShown([](QFileDialog& dialog) { cancel(dialog); });
+        EXPECT_FALSE(save.Execute());
+        return viewMode;
+    };
+
+    ASSERT_FALSE(QFile::exists(stateFile));
+    showBoth();
+    EXPECT_FALSE(QFile::exists(stateFile));
+    EXPECT_FALSE(QFile::exists(stateFile + QStringLiteral(".lock")));
+
+    // Another Qt program's state is left alone and does not reach our dialog.
+    const QByteArray foreign = "[FileDialog]\nviewMode=List\n";
+    writeFile(stateFile, foreign);
+    EXPECT_EQ(showBoth(), QFileDialog::Detail);
+    EXPECT_EQ(readFile(stateFile), foreign);
+
+    // And the redirection does not outlive the dialog.
+    EXPECT_EQ(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName(), stateFile);
+    QFile::remove(stateFile);
+}
