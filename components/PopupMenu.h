@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+// A drop-down menu of items. An item is a QAction whose text is its caption
+// and whose statusTip is its hint; its triggered() runs from the event loop
+// after the menu has closed, never inside the menu's own loop. While the menu
+// is open the application's current hint is the highlighted item's hint.
+class TPopupMenu : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TPopupMenu(QObject* owner = nullptr);
+    ~TPopupMenu() override;
+
+    QAction* addItem(const QString& caption);
+    QList<QAction*> Items() const;
+
+    // Shows the menu left-aligned with its top-left corner at globalPos and
+    // returns once it has closed. A press on opener that closes the menu is
+    // not handed on to opener, so it does not open the menu again.
+    void Popup(const QPoint& globalPos, QWidget* opener = nullptr);
+    bool isOpen() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Entry {
+        QAction* item;        // what the form holds and connects to
+        QAction* shown;       // its stand-in inside the menu
+    };
+
+    void createControls();
+    void wireEvents();
+    void showItem(const Entry& entry);
+    void choose(QAction* item);
+    void hover(QAction* shown);
+    void setCurrentHint(const QString& hint);
+    void forget(QAction* item);
+
+    std::unique_ptr<QMenu> menu;
+    std::vector<Entry> entries;
+    QPointer<QWidget> opener;
+    QPointer<QAction> chosen;
+    bool running = false;
+};
