@@ -277,6 +277,12 @@ TEST(MessageLoop, RunReturnsZeroOnceTheMainFormHasClosedWhicheverWay)
     }
 }
 
+TEST(Language, QtsOwnButtonsSpeakGerman)
+{
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open"), QStringLiteral("Öffnen"));
+}
+
 TEST(MessageLoop, RunReturnsAtOnceWithoutAMainForm)
 {
     app().setMainForm(nullptr);
