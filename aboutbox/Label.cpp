@@ -1,8 +1,37 @@
 #include "Label.h"
 
 #include <QEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
+
+namespace {
+
+struct Simulation {
+    bool bold = false;
+    bool italic = false;
+};
+
+// The font engine thickens and slants outline fonts by itself, but not a
+// bitmap font without a bold or italic face (MS Sans Serif has only one), so
+// for those the label does it as the old system did.
+Simulation simulationFor(const QFont& font)
+{
+    const QString family = QFontInfo(font).family();
+    if ((!font.bold() && !font.italic()) || QFontDatabase::isSmoothlyScalable(family))
+        return {};
+    bool hasBold = false;
+    bool hasItalic = false;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        hasBold = hasBold || QFontDatabase::bold(family, style);
+        hasItalic = hasItalic || QFontDatabase::italic(family, style);
+    }
+    return {font.bold() && !hasBold, font.italic() && !hasItalic};
+}
+
+}
 
 TLabel::TLabel(QWidget* parent)
     : QWidget(parent)
@@ -92,6 +121,33 @@ void TLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), backgroundColor());
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), textFlags(), caption);
+    const Simulation simulation = simulationFor(font());
+    if (!simulation.bold && !simulation.italic) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), textFlags(), caption);
+        return;
+    }
+
+    // Bold: the text once more, one pixel to the right. Italic: each pixel row
+    // moved right by a quarter of its height above the line's baseline.
+    QImage text(size(), QImage::Format_ARGB32_Premultiplied);
+    text.fill(Qt::transparent);
+    {
+        QPainter textPainter(&text);
+        textPainter.setFont(font());
+        textPainter.setPen(palette().color(QPalette::WindowText));
+        textPainter.drawText(text.rect(), textFlags(), caption);
+        if (simulation.bold)
+            textPainter.drawText(text.rect().translated(1, 0), textFlags(), caption);
+    }
+    if (!simulation.italic) {
+        painter.drawImage(0, 0, text);
+        return;
+    }
+    const QFontMetrics metrics(font());
+    for (int y = 0; y < text.height(); ++y) {
+        const int aboveBaseline = metrics.ascent() - 1 - y % metrics.lineSpacing();
+        const int shift = aboveBaseline >= 0 ? aboveBaseline / 4 : -((3 - aboveBaseline) / 4);
+        painter.drawImage(QPoint(shift, y), text, QRect(0, y, text.width(), 1));
+    }
 }

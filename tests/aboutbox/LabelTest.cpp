@@ -1,5 +1,8 @@
 #include "Label.h"
 
+#include "Fonts.h"
+
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -129,4 +132,40 @@ TEST(Label, CentredTextSitsInTheMiddle)
     const QRect ink = inkBounds(render(label), label.palette().color(QPalette::Window).rgb());
     ASSERT_FALSE(ink.isNull());
     EXPECT_NEAR(ink.left(), 80 - ink.right(), 3);
+}
+
+TEST(Label, BitmapFontGetsBoldAndItalicDrawnByTheLabel)
+{
+    registerWindowsFonts();
+    QFont bitmap(QStringLiteral("MS Sans Serif"), 8);
+    if (QFontInfo(bitmap).family() != QLatin1String("MS Sans Serif"))
+        GTEST_SKIP() << "MS Sans Serif is not installed";
+
+    const auto draw = [&bitmap](bool bold, bool italic) {
+        QFont font = bitmap;
+        font.setBold(bold);
+        font.setItalic(italic);
+        TLabel label;
+        label.setAutoSize(false);
+        label.setGeometry(0, 0, 81, 13);
+        label.setFont(font);
+        label.setCaption(QStringLiteral("Software"));
+        const QImage image = render(label);
+        const QRgb background = label.palette().color(QPalette::Window).rgb();
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += image.pixel(x, y) != background;
+        const QRect topRows = inkBounds(image.copy(0, 0, 81, 5), background);
+        const QRect lowRows = inkBounds(image.copy(0, 8, 81, 3), background);
+        return std::tuple(ink, topRows.left(), lowRows.left());
+    };
+    const auto [regularInk, regularTop, regularLow] = draw(false, false);
+    const auto [boldInk, boldTop, boldLow] = draw(true, false);
+    const auto [italicInk, italicTop, italicLow] = draw(false, true);
+    EXPECT_GT(boldInk, regularInk + 20) << "bold thickens the strokes";
+    EXPECT_EQ(boldTop, regularTop);
+    EXPECT_GT(italicTop, regularTop) << "italic leans the upper rows to the right";
+    EXPECT_EQ(italicLow, regularLow) << "and leaves the baseline in place";
+    EXPECT_EQ(italicInk, regularInk);
 }
