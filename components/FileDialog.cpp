@@ -1,10 +1,11 @@
 #include "FileDialog.h"
 
+#include "ActiveWindowKeeper.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -64,7 +65,6 @@ QStringList patternsOf(const QString& patternList)
     return patterns;
 }
 
-
 }
 
 TFileDialog::TFileDialog(QObject* owner, QFileDialog::AcceptMode mode)
@@ -82,19 +82,14 @@ void TFileDialog::setFileName(const QString& fileName) { this->fileName = fileNa
 
 bool TFileDialog::Execute()
 {
+    const ActiveWindowKeeper keeper;
     const QtStateSuppressor noQtState;
-    const QPointer<QWidget> previouslyActive = QApplication::activeWindow();
-    bool confirmed = false;
-    {
-        const QList<FilterEntry> entries = filterEntries();
-        PlacedFileDialog dialog(ownerWindow());
-        configure(dialog, entries);
-        confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-        if (confirmed)
-            takeResults(dialog, entries);
-    }
-    if (previouslyActive)
-        previouslyActive->activateWindow();
+    const QList<FilterEntry> entries = filterEntries();
+    PlacedFileDialog dialog(ownerWindow());
+    configure(dialog, entries);
+    const bool confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (confirmed)
+        takeResults(dialog, entries);
     return confirmed;
 }
 
