@@ -39,8 +39,8 @@ inline void whenShown(std::function<void(QFileDialog&)> action)
         }
         // Qt's dialog overwrites the name box from the file list unless the
         // box has the focus, as it has for a user who types.
-        if (!QTest::qWaitForWindowActive(dialog))
-            ADD_FAILURE() << "the file dialog did not become active";
+        if (!QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }, 2000))
+            ADD_FAILURE() << "the file dialog did not become the active window";
         nameBox(*dialog)->setFocus();
         action(*dialog);
     });
