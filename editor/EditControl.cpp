@@ -1,16 +1,30 @@
 #include "EditControl.h"
 
+#include "Exceptions.h"
 #include "WrapRule.h"
 #include "WrappedText.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace {
 
 using Offset = EditControl::Offset;
+
+// Running out of memory while the text changes leaves the text as it was.
+template <typename Change>
+void changeWithinMemory(Change change)
+{
+    try {
+        change();
+    } catch (const std::bad_alloc&) {
+        throw EInvalidOperation("Nicht genügend Arbeitsspeicher");
+    }
+}
 
 std::string_view upToNul(std::string_view text)
 {
@@ -93,7 +107,8 @@ public:
 
     // --- Editing ---
 
-    // Replaces [position, position + removeLength) and puts the caret after the new bytes.
+    // Replaces [position, position + removeLength) and puts the caret after the
+    // new bytes. Leaves everything as it was when it throws.
     void replace(Offset position, Offset removeLength, std::string_view insert)
     {
         text.replace(position, removeLength, insert);
@@ -123,49 +138,87 @@ public:
         typingRunOpen = false;
     }
 
-    // An undoable replacement of [position, position + removeLength).
+    // An undoable replacement of [position, position + removeLength). The undo
+    // history is made ready first and taken back if the text cannot change.
     void edit(UndoStep::Kind kind, Offset position, Offset removeLength, std::string_view insert)
     {
         if (removeLength == 0 && insert.empty())
             return;
+        const Offset anchorBefore = anchor;
+        const Offset caretBefore = caret;
         std::string removed = text.copy(position, position + removeLength);
-        redoSteps.clear();
-        if (!mergeIntoRun(kind, position, removed, insert)) {
-            undoSteps.push_back(UndoStep{kind, position, removed, std::string(insert), anchor, caret});
+        const std::optional<RunExtent> runBefore = mergeIntoRun(kind, position, removed, insert);
+        if (!runBefore)
+            makeRoomFor(undoSteps);
+        try {
+            replace(position, removeLength, insert);
+        } catch (...) {
+            if (runBefore)
+                restoreRun(*runBefore);
+            throw;
         }
-        replace(position, removeLength, insert);
+        if (!runBefore)
+            undoSteps.push_back(UndoStep{kind, position, std::move(removed), std::string(insert), anchorBefore, caretBefore});
+        redoSteps.clear();
         // A caret pushed out of a new CR LF pair no longer follows the run.
         const bool caretSnapped = caret != position + static_cast<Offset>(insert.size());
         typingRunOpen = kind != UndoStep::Kind::Other && !caretSnapped;
         notify();
     }
 
-    bool mergeIntoRun(UndoStep::Kind kind, Offset position, const std::string& removed, std::string_view insert)
+    // So that the next push_back cannot throw.
+    static void makeRoomFor(std::vector<UndoStep>& steps)
+    {
+        if (steps.size() == steps.capacity())
+            steps.reserve(std::max<std::size_t>(16, steps.capacity() * 2));
+    }
+
+    struct RunExtent {
+        Offset position;
+        std::size_t removedLength;
+        std::size_t insertedLength;
+    };
+
+    // Extends the open run by this edit; returns the run's extent before, or
+    // nothing when the edit starts a step of its own.
+    std::optional<RunExtent> mergeIntoRun(UndoStep::Kind kind, Offset position, const std::string& removed,
+                                          std::string_view insert)
     {
         if (!typingRunOpen || undoSteps.empty() || undoSteps.back().kind != kind || anchor != caret)
-            return false;
+            return std::nullopt;
         UndoStep& last = undoSteps.back();
+        const RunExtent before{last.position, last.removed.size(), last.inserted.size()};
         switch (kind) {
         case UndoStep::Kind::Typing:
             if (caret != last.position + static_cast<Offset>(last.inserted.size()) || !removed.empty())
-                return false;
+                return std::nullopt;
             last.inserted += insert;
-            return true;
+            return before;
         case UndoStep::Kind::Backspace:
             if (position + static_cast<Offset>(removed.size()) != last.position || !last.inserted.empty())
-                return false;
+                return std::nullopt;
             last.removed.insert(0, removed);
             last.position = position;
-            return true;
+            return before;
         case UndoStep::Kind::DeleteForward:
             if (position != last.position || !last.inserted.empty())
-                return false;
+                return std::nullopt;
             last.removed += removed;
-            return true;
+            return before;
         case UndoStep::Kind::Other:
-            return false;
+            return std::nullopt;
         }
-        return false;
+        return std::nullopt;
+    }
+
+    void restoreRun(const RunExtent& before)
+    {
+        UndoStep& last = undoSteps.back();
+        if (last.kind == UndoStep::Kind::Backspace)
+            last.removed.erase(0, last.removed.size() - before.removedLength);
+        last.removed.resize(before.removedLength);
+        last.inserted.resize(before.insertedLength);
+        last.position = before.position;
     }
 
     void insertOverSelection(UndoStep::Kind kind, std::string_view bytes)
@@ -293,12 +346,13 @@ public:
     {
         if (undoSteps.empty())
             return;
-        UndoStep step = std::move(undoSteps.back());
-        undoSteps.pop_back();
+        makeRoomFor(redoSteps);
+        UndoStep& step = undoSteps.back();
         text.replace(step.position, static_cast<Offset>(step.inserted.size()), step.removed);
         setSelection(step.anchorBefore, step.caretBefore);
         goalColumn = -1;
         redoSteps.push_back(std::move(step));
+        undoSteps.pop_back();
         notify();
     }
 
@@ -306,11 +360,12 @@ public:
     {
         if (redoSteps.empty())
             return;
-        UndoStep step = std::move(redoSteps.back());
-        redoSteps.pop_back();
+        makeRoomFor(undoSteps);
+        UndoStep& step = redoSteps.back();
         replace(step.position, static_cast<Offset>(step.removed.size()), step.inserted);
         typingRunOpen = false;
         undoSteps.push_back(std::move(step));
+        redoSteps.pop_back();
         notify();
     }
 
@@ -354,7 +409,11 @@ bool EditControl::setText(std::string_view text)
     text = upToNul(text);
     if (static_cast<Offset>(text.size()) > impl->capacity)
         return false;
-    impl->text.assign(text);
+    try {
+        impl->text.assign(text);
+    } catch (const std::bad_alloc&) {
+        return false;  // refused like a text over capacity; the old one stays
+    }
     impl->forgetHistory();
     impl->moveTo(0, false);
     impl->notify();
@@ -410,10 +469,11 @@ void EditControl::select(Offset start, Offset end)
 
 void EditControl::replaceSel(std::string_view text)
 {
-    const std::string_view fitting = impl->fitting(text);
-    impl->replace(impl->selStart(), impl->selEnd() - impl->selStart(), fitting);
-    impl->forgetHistory();
-    impl->notify();
+    changeWithinMemory([&] {
+        impl->replace(impl->selStart(), impl->selEnd() - impl->selStart(), impl->fitting(text));
+        impl->forgetHistory();
+        impl->notify();
+    });
 }
 
 void EditControl::setRedraw(bool on)
@@ -501,12 +561,12 @@ void EditControl::placeCaret(Offset row, Offset column, bool extend)
 
 void EditControl::typeText(std::string_view bytes)
 {
-    impl->insertOverSelection(UndoStep::Kind::Typing, bytes);
+    changeWithinMemory([&] { impl->insertOverSelection(UndoStep::Kind::Typing, bytes); });
 }
 
 void EditControl::paste(std::string_view bytes)
 {
-    impl->insertOverSelection(UndoStep::Kind::Other, bytes);
+    changeWithinMemory([&] { impl->insertOverSelection(UndoStep::Kind::Other, bytes); });
 }
 
 void EditControl::backspace()
@@ -516,7 +576,7 @@ void EditControl::backspace()
     const Offset caret = impl->caret;
     if (caret > 0) {
         const Offset unit = impl->unitBefore(caret);
-        impl->edit(UndoStep::Kind::Backspace, caret - unit, unit, {});
+        changeWithinMemory([&] { impl->edit(UndoStep::Kind::Backspace, caret - unit, unit, {}); });
     }
 }
 
@@ -526,12 +586,12 @@ void EditControl::deleteForward()
         return deleteSelection();
     const Offset caret = impl->caret;
     if (caret < impl->length())
-        impl->edit(UndoStep::Kind::DeleteForward, caret, impl->unitAt(caret), {});
+        changeWithinMemory([&] { impl->edit(UndoStep::Kind::DeleteForward, caret, impl->unitAt(caret), {}); });
 }
 
 void EditControl::deleteSelection()
 {
-    impl->edit(UndoStep::Kind::Other, selStart(), selEnd() - selStart(), {});
+    changeWithinMemory([&] { impl->edit(UndoStep::Kind::Other, selStart(), selEnd() - selStart(), {}); });
 }
 
 void EditControl::moveCaret(Move move, bool extend, Offset pageRows)
@@ -590,10 +650,10 @@ bool EditControl::canRedo() const
 
 void EditControl::undo()
 {
-    impl->undo();
+    changeWithinMemory([&] { impl->undo(); });
 }
 
 void EditControl::redo()
 {
-    impl->redo();
+    changeWithinMemory([&] { impl->redo(); });
 }

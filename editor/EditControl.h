@@ -27,14 +27,17 @@ public:
     void clear();                              // empty text, caret at 0, undo emptied
     std::string text() const;                  // the exact text, no soft breaks
     Offset textLength() const;
-    bool setText(std::string_view text);       // takes text up to its first NUL; false if over capacity
+    bool setText(std::string_view text);       // takes text up to its first NUL; false if over capacity or out of memory
     Offset selStart() const;                   // lower end of the selection
     Offset selEnd() const;                     // upper end of the selection
     Offset lineFromChar(Offset offset) const;  // row holding offset; an offset at a soft break gives the lower row
     Offset lineIndex(Offset line) const;       // first offset of a row; -1 if there is no such row
     Offset lineCount() const;                  // displayed rows, at least 1
     Offset lineLength(Offset offset) const;    // characters on the row holding offset, hard break not counted
-    void select(Offset start, Offset end);     // start is the anchor, end the caret; equal ends place the caret
+    // start is the anchor, end the caret; equal ends place the caret. An end
+    // past the text (or negative) means the end of the text; a negative start
+    // drops the selection. An offset between CR and LF moves onto the CR.
+    void select(Offset start, Offset end);
     void replaceSel(std::string_view text);    // not undoable: empties the undo history
     void setRedraw(bool on);                   // drawing off / on
     bool redrawEnabled() const;
@@ -63,7 +66,9 @@ public:
     void placeCaret(Offset row, Offset column, bool extend = false);
 
     // Typing and pasting replace the selection, insert only what fits into the
-    // capacity, and are undoable. Consecutive typed characters form one undo step.
+    // capacity, and are undoable. Consecutive typed characters form one undo step,
+    // as do consecutive Backspaces and consecutive Deletes. A change for which
+    // memory runs out throws EInvalidOperation and leaves everything as it was.
     void typeText(std::string_view bytes);
     void paste(std::string_view bytes);        // bytes already normalised (see Windows1252.h)
     void backspace();                          // deletes the selection, else one character (CR LF as one)

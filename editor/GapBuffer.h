@@ -6,10 +6,13 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 // A sequence with a movable gap: insertions and removals at one place cost
 // only the distance the gap moves. Storage comes from malloc so that large
-// blocks grow and shrink by remapping pages instead of copying them.
+// blocks grow and shrink by remapping pages instead of copying them. Only
+// reserve(), assign(), append() and a growing splice() allocate; each either
+// succeeds or throws std::bad_alloc with the contents unchanged.
 template <typename T>
 class GapBuffer {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -21,6 +24,14 @@ public:
     ~GapBuffer() { std::free(data); }
     GapBuffer(const GapBuffer&) = delete;
     GapBuffer& operator=(const GapBuffer&) = delete;
+
+    void swap(GapBuffer& other) noexcept
+    {
+        std::swap(data, other.data);
+        std::swap(capacity, other.capacity);
+        std::swap(gapStart, other.gapStart);
+        std::swap(gapLength, other.gapLength);
+    }
 
     Offset size() const { return capacity - gapLength; }
     Offset allocated() const { return capacity; }
@@ -53,32 +64,34 @@ public:
         gapLength = capacity;
     }
 
-    void insert(Offset position, const T* values, Offset count)
+    // Room for extra more elements, so that the next splice growing by at most
+    // that much cannot fail.
+    void reserve(Offset extra)
     {
-        if (count == 0)
-            return;
-        makeRoom(count);
+        if (extra > gapLength)
+            grow(size() + extra);
+    }
+
+    // Replaces [position, position + removeCount) by count elements that the
+    // caller fills in through the returned pointer.
+    T* splice(Offset position, Offset removeCount, Offset count)
+    {
+        reserve(count - removeCount);
         moveGapTo(position);
-        std::memcpy(data + gapStart, values, static_cast<std::size_t>(count) * sizeof(T));
+        gapLength += removeCount;
         gapStart += count;
         gapLength -= count;
+        return data + position;
     }
 
-    void append(T value)
+    void replace(Offset position, Offset removeCount, const T* values, Offset count)
     {
-        makeRoom(1);
-        moveGapTo(size());
-        data[gapStart++] = value;
-        --gapLength;
+        T* slots = splice(position, removeCount, count);
+        if (count > 0)
+            std::memcpy(slots, values, static_cast<std::size_t>(count) * sizeof(T));
     }
 
-    void erase(Offset position, Offset count)
-    {
-        if (count == 0)
-            return;
-        moveGapTo(position);
-        gapLength += count;
-    }
+    void append(T value) { *splice(size(), 0, 1) = value; }
 
     // Gives up spare room beyond slack.
     void shrink(Offset slack)
@@ -90,6 +103,14 @@ public:
         }
     }
 
+    // [from, to) in place when the gap is not inside it, else nullptr.
+    const T* inOnePiece(Offset from, Offset to) const
+    {
+        if (gapStart > from && gapStart < to)
+            return nullptr;
+        return data + (from < gapStart ? from : from + gapLength);
+    }
+
     // Makes [from, to) contiguous by moving the gap to whichever end of it is
     // nearer; elements outside the range stay where they are.
     const T* contiguous(Offset from, Offset to)
@@ -97,14 +118,6 @@ public:
         if (gapStart > from && gapStart < to)
             moveGapTo(gapStart - from <= to - gapStart ? from : to);
         return inOnePiece(from, to);
-    }
-
-    // [from, to) in place when the gap is not inside it, else nullptr.
-    const T* inOnePiece(Offset from, Offset to) const
-    {
-        if (gapStart > from && gapStart < to)
-            return nullptr;
-        return data + (from < gapStart ? from : from + gapLength);
     }
 
     void copyTo(Offset from, Offset to, T* out) const
@@ -138,11 +151,8 @@ private:
         gapStart = position;
     }
 
-    void makeRoom(Offset count)
+    void grow(Offset needed)
     {
-        if (count <= gapLength)
-            return;
-        const Offset needed = size() + count;
         const Offset tail = capacity - gapStart - gapLength;
         const Offset oldCapacity = capacity;
         reallocate(needed + needed / 8 + 1024);

@@ -1,10 +1,11 @@
 #include "RowStarts.h"
 
 #include <algorithm>
+#include <utility>
 
 RowStarts::RowStarts()
 {
-    reset();
+    starts.append(0);
 }
 
 // Rows are about equally long in most texts, so the search starts where the
@@ -51,12 +52,11 @@ RowStarts::Offset RowStarts::rowOf(Offset offset) const
     return low;
 }
 
-void RowStarts::reset()
+void RowStarts::swap(RowStarts& other) noexcept
 {
-    starts.clear();
-    starts.append(0);
-    stepRow = 1;
-    stepDelta = 0;
+    starts.swap(other.starts);
+    std::swap(stepRow, other.stepRow);
+    std::swap(stepDelta, other.stepDelta);
 }
 
 void RowStarts::append(Offset start)
@@ -76,17 +76,17 @@ void RowStarts::shiftFrom(Offset row, Offset delta)
     stepDelta = static_cast<std::uint32_t>(stepDelta + delta);
 }
 
+void RowStarts::reserve(Offset extraRows)
+{
+    starts.reserve(extraRows);
+}
+
 void RowStarts::replace(Offset first, Offset removeCount, const std::vector<Offset>& newStarts)
 {
     moveStep(first);
-    const auto kept = std::min<Offset>(removeCount, static_cast<Offset>(newStarts.size()));
-    for (Offset i = 0; i < kept; ++i)
-        starts.set(first + i, static_cast<std::uint32_t>(newStarts[static_cast<std::size_t>(i)] - stepDelta));
-    starts.erase(first + kept, removeCount - kept);
-    std::vector<std::uint32_t> added;
-    for (auto i = static_cast<std::size_t>(kept); i < newStarts.size(); ++i)
-        added.push_back(static_cast<std::uint32_t>(newStarts[i] - stepDelta));
-    starts.insert(first + kept, added.data(), static_cast<Offset>(added.size()));
+    std::uint32_t* slots = starts.splice(first, removeCount, static_cast<Offset>(newStarts.size()));
+    for (const Offset start : newStarts)
+        *slots++ = static_cast<std::uint32_t>(start - stepDelta);
 }
 
 // Afterwards rows before row hold exact values and rows from row on the pending shift.

@@ -15,7 +15,7 @@ class RowStarts {
 public:
     using Offset = std::int64_t;
 
-    RowStarts();
+    RowStarts();  // one row at 0
 
     Offset count() const { return starts.size(); }
     Offset at(Offset row) const
@@ -25,10 +25,11 @@ public:
     }
     Offset rowOf(Offset offset) const;  // last row starting at or before offset
 
-    void reset();                    // one row at 0
+    void swap(RowStarts& other) noexcept;
     void append(Offset start);       // a row after all others
     void finishAppending();          // gives up spare room
     void shiftFrom(Offset row, Offset delta);
+    void reserve(Offset extraRows);  // after it a replace adding that many rows cannot fail
     void replace(Offset first, Offset removeCount, const std::vector<Offset>& newStarts);
 
     Offset bytesAllocated() const { return starts.allocated() * static_cast<Offset>(sizeof(std::uint32_t)); }

@@ -35,10 +35,12 @@ public:
     std::string_view window(Offset from, Offset to) const;
 
 private:
+    class Edited;
+
     int wrapWidth;
     // Handing out a row as one piece may move the gap; the text stays the same.
     mutable GapBuffer<char> bytes;
     RowStarts rows;
     std::vector<Offset> rewrapped;
-    mutable std::string windowAcrossGap;
+    mutable std::string windowAcrossGap;  // a window's bytes when they are not in one piece
 };

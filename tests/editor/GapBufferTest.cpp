@@ -15,7 +15,7 @@ std::string contents(const GapBuffer<char>& buffer)
     return out;
 }
 
-// Insertions and removals all over the buffer, far beyond its first
+// Replacements all over the buffer, far beyond its first
 // allocation, compared with a plain string after every step.
 TEST(GapBuffer, RandomEditsMatchAPlainString)
 {
@@ -25,16 +25,12 @@ TEST(GapBuffer, RandomEditsMatchAPlainString)
     buffer.assign(expected.data(), static_cast<GapBuffer<char>::Offset>(expected.size()), 0);
     for (int step = 0; step < 4000; ++step) {
         const auto position = std::uniform_int_distribution<std::size_t>(0, expected.size())(random);
-        if (random() % 3 != 0 || expected.size() < 10) {
-            const std::string piece(std::uniform_int_distribution<std::size_t>(1, 40)(random),
-                                    static_cast<char>('a' + step % 26));
-            buffer.insert(static_cast<long>(position), piece.data(), static_cast<long>(piece.size()));
-            expected.insert(position, piece);
-        } else {
-            const auto count = std::min<std::size_t>(expected.size() - position, random() % 30);
-            buffer.erase(static_cast<long>(position), static_cast<long>(count));
-            expected.erase(position, count);
-        }
+        const auto removed = std::min<std::size_t>(expected.size() - position, random() % 30);
+        const std::string piece(random() % 3 == 0 ? 0 : std::uniform_int_distribution<std::size_t>(1, 40)(random),
+                                static_cast<char>('a' + step % 26));
+        buffer.replace(static_cast<long>(position), static_cast<long>(removed), piece.data(),
+                       static_cast<long>(piece.size()));
+        expected.replace(position, removed, piece);
         ASSERT_EQ(buffer.size(), static_cast<GapBuffer<char>::Offset>(expected.size()));
         const auto from = std::uniform_int_distribution<std::size_t>(0, expected.size())(random);
         const auto to = std::uniform_int_distribution<std::size_t>(from, expected.size())(random);
@@ -51,7 +47,7 @@ TEST(GapBuffer, InOnePieceOnlyWhereTheGapIsNotInside)
 {
     GapBuffer<char> buffer;
     buffer.assign("abcxdef", 7, 8);
-    buffer.erase(3, 1);  // the gap now lies between "abc" and "def"
+    buffer.replace(3, 1, nullptr, 0);  // the gap now lies between "abc" and "def"
     EXPECT_EQ(buffer.inOnePiece(1, 5), nullptr);
     EXPECT_EQ(std::string_view(buffer.inOnePiece(0, 3), 3), "abc");
     EXPECT_EQ(std::string_view(buffer.inOnePiece(3, 6), 3), "def");
