@@ -30,7 +30,9 @@ public:
     bool setText(std::string_view text);       // takes text up to its first NUL; false if over capacity or out of memory
     Offset selStart() const;                   // lower end of the selection
     Offset selEnd() const;                     // upper end of the selection
-    Offset lineFromChar(Offset offset) const;  // row holding offset; an offset at a soft break gives the lower row
+    // Row holding offset; an offset at a soft break gives the lower row, one
+    // outside the text the row at the nearer end.
+    Offset lineFromChar(Offset offset) const;
     Offset lineIndex(Offset line) const;       // first offset of a row; -1 if there is no such row
     Offset lineCount() const;                  // displayed rows, at least 1
     Offset lineLength(Offset offset) const;    // characters on the row holding offset, hard break not counted

@@ -70,4 +70,17 @@ TEST(UpdateCaretPosition, WritesPositionTextToDisplay)
     EXPECT_EQ(display.texts, (std::vector<std::string>{"1: 1", "1: 18"}));
 }
 
+TEST(UpdateCaretPosition, FollowsAWordThatWrapsWhileTyped)
+{
+    EditControl control;
+    RecordingDisplay display;
+    for (const char c : std::string(40, 'a') + " bc") {
+        control.typeText(std::string(1, c));
+        UpdateCaretPosition(control, display);
+    }
+    EXPECT_EQ(display.texts[40], "1: 42");  // after the blank
+    EXPECT_EQ(display.texts[41], "1: 43");  // "b" still fits
+    EXPECT_EQ(display.texts[42], "2: 3");   // "bc" went to the next row
+}
+
 }  // namespace

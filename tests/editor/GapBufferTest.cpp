@@ -8,6 +8,8 @@
 
 namespace {
 
+using Offset = GapBuffer<char>::Offset;
+
 std::string contents(const GapBuffer<char>& buffer)
 {
     std::string out(static_cast<std::size_t>(buffer.size()), '\0');
@@ -22,19 +24,19 @@ TEST(GapBuffer, RandomEditsMatchAPlainString)
     std::mt19937 random(7);
     GapBuffer<char> buffer;
     std::string expected = "seed text";
-    buffer.assign(expected.data(), static_cast<GapBuffer<char>::Offset>(expected.size()), 0);
+    buffer.assign(expected.data(), static_cast<Offset>(expected.size()), 0);
     for (int step = 0; step < 4000; ++step) {
         const auto position = std::uniform_int_distribution<std::size_t>(0, expected.size())(random);
         const auto removed = std::min<std::size_t>(expected.size() - position, random() % 30);
         const std::string piece(random() % 3 == 0 ? 0 : std::uniform_int_distribution<std::size_t>(1, 40)(random),
                                 static_cast<char>('a' + step % 26));
-        buffer.replace(static_cast<long>(position), static_cast<long>(removed), piece.data(),
-                       static_cast<long>(piece.size()));
+        buffer.replace(static_cast<Offset>(position), static_cast<Offset>(removed), piece.data(),
+                       static_cast<Offset>(piece.size()));
         expected.replace(position, removed, piece);
-        ASSERT_EQ(buffer.size(), static_cast<GapBuffer<char>::Offset>(expected.size()));
+        ASSERT_EQ(buffer.size(), static_cast<Offset>(expected.size()));
         const auto from = std::uniform_int_distribution<std::size_t>(0, expected.size())(random);
         const auto to = std::uniform_int_distribution<std::size_t>(from, expected.size())(random);
-        ASSERT_EQ(std::string_view(buffer.contiguous(static_cast<long>(from), static_cast<long>(to)), to - from),
+        ASSERT_EQ(std::string_view(buffer.contiguous(static_cast<Offset>(from), static_cast<Offset>(to)), to - from),
                   std::string_view(expected).substr(from, to - from));
     }
     EXPECT_EQ(contents(buffer), expected);
