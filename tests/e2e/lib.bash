@@ -1,5 +1,5 @@
 # Shared by the end-to-end scripts: a private X server and the program in it.
-# Usage: source lib.sh; start_display; start_kladdo <binary>; ...; stop_all
+# Usage: source lib.bash; start_display; start_kladdo <binary>; ...; stop_all
 
 set -euo pipefail
 

@@ -3,7 +3,7 @@
 # template, the screenshot as an artifact, and the exit code after Alt+B.
 BINARY=$1
 ARTIFACTS=$2
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.bash"
 
 start_display
 start_kladdo "$BINARY"
