@@ -1,0 +1,213 @@
+#include "Unit1.h"
+
+#include "../components/FileDialogDriver.h"
+#include "Application.h"
+#include "EditControl.h"
+#include "GuiTest.h"
+#include "Memo.h"
+#include "RxSpeedButton.h"
+#include "StatusBar.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace FileDialogDriver;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+// Reads the next failure box and presses its OK button.
+std::shared_ptr<QString> readNextFailure()
+{
+    auto text = std::make_shared<QString>();
+    GuiTest::whenModalShown([text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        *text = box->windowTitle() + QStringLiteral(": ") + box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    return text;
+}
+
+class OpenSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TApplication::instance()->setTitle(QStringLiteral("Kladdo"));
+        form = std::make_unique<TForm1>();
+        ASSERT_TRUE(GuiTest::showActive(*form));
+        form->Memo1->setFocus();
+    }
+
+    void TearDown() override
+    {
+        TApplication::instance()->setOnHint(nullptr);
+        form.reset();
+    }
+
+    // A click on the toolbar button, with the dialog driven by action.
+    void press(TRxSpeedButton* button, std::function<void(QFileDialog&)> action)
+    {
+        whenShown(std::move(action));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void open(std::function<void(QFileDialog&)> action) { press(form->RxSpeedButton2, std::move(action)); }
+    void save(std::function<void(QFileDialog&)> action) { press(form->RxSpeedButton3, std::move(action)); }
+
+    std::string text() const { return form->Memo1->control().text(); }
+    QString positionPanel() const { return form->StatusBar1->panelText(0); }
+    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TForm1> form;
+};
+
+}
+
+TEST_F(OpenSaveTest, openTurnsLfIntoCrLfAndTheConfirmingReleaseShowsOneOne)
+{
+    writeFile(path("FILE_ID.DIZ"), "Erste Zeile\nZweite Zeile\n");
+    QTest::keyClicks(form->Memo1, QStringLiteral("abc"));
+    ASSERT_EQ(positionPanel(), QStringLiteral("1: 4"));
+
+    open([&](QFileDialog& dialog) {
+        typeName(dialog, path("FILE_ID.DIZ"));
+        QTest::keyPress(nameBox(dialog), Qt::Key_Return);
+    });
+    EXPECT_EQ(text(), "Erste Zeile\r\nZweite Zeile\r\n");
+    EXPECT_EQ(positionPanel(), QStringLiteral("1: 4"));
+    // The user lets go of the key once the window is back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form->Memo1; }, 2000));
+    QTest::keyRelease(form->Memo1, Qt::Key_Return);
+    EXPECT_EQ(positionPanel(), QStringLiteral("1: 1"));
+}
+
+TEST_F(OpenSaveTest, saveThenOpenGivesBackTheSameBytes)
+{
+    const std::string description = "Kladdo 1.0\r\nNotizen f\xFCr \xC4nderungen \x80\r\n\r\nEnde ohne Umbruch";
+    form->Memo1->control().setText(description);
+
+    save([&](QFileDialog& dialog) { confirmTyped(dialog, path("FILE_ID.DIZ")); });
+    EXPECT_EQ(readFile(path("FILE_ID.DIZ")), QByteArray::fromStdString(description));
+
+    form->Memo1->control().clear();
+    open([&](QFileDialog& dialog) { confirmTyped(dialog, path("FILE_ID.DIZ")); });
+    EXPECT_EQ(text(), description);
+}
+
+TEST_F(OpenSaveTest, aSecondSaveOffersTheFirstPathWhileOpenStillStartsEmpty)
+{
+    QString firstOffer, secondOffer, secondFolder, openOffer;
+    form->Memo1->control().setText("eins");
+    save([&](QFileDialog& dialog) {
+        firstOffer = nameBox(dialog)->text();
+        confirmTyped(dialog, path("erste.diz"));
+    });
+    form->Memo1->control().setText("zwei");
+    save([&](QFileDialog& dialog) {
+        secondOffer = nameBox(dialog)->text();
+        secondFolder = dialog.directory().absolutePath();
+        confirm(dialog);
+    });
+    open([&](QFileDialog& dialog) {
+        openOffer = nameBox(dialog)->text();
+        cancel(dialog);
+    });
+
+    EXPECT_EQ(firstOffer, QStringLiteral("FILE_ID.DIZ"));
+    EXPECT_EQ(secondOffer, QStringLiteral("erste.diz"));
+    EXPECT_EQ(secondFolder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(readFile(path("erste.diz")), QByteArray("zwei"));
+    EXPECT_TRUE(openOffer.isEmpty());
+    EXPECT_FALSE(QFile::exists(GuiTest::configHome() + QStringLiteral("/QtProject.conf")));
+}
+
+TEST_F(OpenSaveTest, cancellingEitherDialogChangesNothing)
+{
+    writeFile(path("FILE_ID.DIZ"), "alt");
+    form->Memo1->control().setText("neu");
+    for (TRxSpeedButton* button : {form->RxSpeedButton2, form->RxSpeedButton3}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        QString offeredNext;
+        press(button, [&](QFileDialog& dialog) {
+            typeName(dialog, path("FILE_ID.DIZ"));
+            cancel(dialog);
+        });
+        press(button, [&](QFileDialog& dialog) {
+            offeredNext = nameBox(dialog)->text();
+            cancel(dialog);
+        });
+        EXPECT_EQ(text(), "neu");
+        EXPECT_EQ(readFile(path("FILE_ID.DIZ")), QByteArray("alt"));
+        EXPECT_EQ(offeredNext, button == form->RxSpeedButton3 ? QStringLiteral("FILE_ID.DIZ") : QString());
+    }
+}
+
+TEST_F(OpenSaveTest, failuresReportTheFullPathAndLeaveTextAndDiskAlone)
+{
+    struct Case {
+        const char* label;
+        TRxSpeedButton* button;
+        QString typed;
+        QString report;
+    };
+    const Case cases[] = {
+        {"open a missing file", form->RxSpeedButton2, path("fehlt.diz"),
+         QStringLiteral("Kladdo: Kann Datei ") + path("fehlt.diz") + QStringLiteral(" nicht öffnen.")},
+        {"save into a missing folder", form->RxSpeedButton3, path("kein Ordner/FILE_ID.DIZ"),
+         QStringLiteral("Kladdo: Kann Datei ") + path("kein Ordner/FILE_ID.DIZ") + QStringLiteral(" nicht erstellen.")},
+    };
+    form->Memo1->control().setText("bleibt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::shared_ptr<QString> report;
+        press(c.button, [&](QFileDialog& dialog) {
+            report = readNextFailure();
+            confirmTyped(dialog, c.typed);
+        });
+        ASSERT_TRUE(report);
+        EXPECT_EQ(*report, c.report);
+        EXPECT_EQ(text(), "bleibt");
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    }
+}
+
+TEST_F(OpenSaveTest, theHintPanelKeepsItsTextWhileAFileDialogIsOpen)
+{
+    // The pointer rests on the Open button, so the panel shows its hint; over
+    // the dialog, which has none, an idle update would blank it.
+    GuiTest::movePointer(form->RxSpeedButton2->mapToGlobal(form->RxSpeedButton2->rect().center()));
+    const QString before = form->StatusBar1->panelText(1);
+    ASSERT_EQ(before, QStringLiteral(" ") + form->RxSpeedButton2->Hint());
+    ASSERT_NE(before, QStringLiteral(" "));
+
+    QString whileOpen;
+    open([&](QFileDialog& dialog) {
+        GuiTest::movePointer(dialog.mapToGlobal(dialog.rect().center()));
+        GuiTest::runEventLoop(100);
+        whileOpen = form->StatusBar1->panelText(1);
+        cancel(dialog);
+    });
+    EXPECT_EQ(whileOpen, before);
+}
