@@ -72,6 +72,15 @@ wait_for_exit() {
     return "$status"
 }
 
+# Exit with Alt+B after a click into the text area; fails unless the exit code is 0.
+exit_with_alt_b() {
+    click_at 100 120
+    xdotool key --clearmodifiers alt+b
+    local status=0
+    wait_for_exit || status=$?
+    [ "$status" = 0 ] || fail "exit code $status after Alt+B"
+}
+
 fail() {
     echo "FAIL: $*" >&2
     [ -n "$E2E_HOME" ] && [ -f "$E2E_HOME/kladdo.log" ] && cat "$E2E_HOME/kladdo.log" >&2

@@ -29,9 +29,5 @@ after=$(brightness main-window-template 10 60 330 200)
 awk -v a="$after" -v b="$before" 'BEGIN { exit !(a < b - 0.01) }' \
     || fail "the text area did not change after typing and the template ($before -> $after)"
 
-click_at 100 120
-xdotool key --clearmodifiers alt+b
-status=0
-wait_for_exit || status=$?
-[ "$status" = 0 ] || fail "exit code $status"
+exit_with_alt_b
 echo "ok"

@@ -37,9 +37,5 @@ start_display
 start_kladdo "$root/usr/bin/kladdo"
 window_geometry
 screenshot installed-main-window
-click_at 100 120
-xdotool key --clearmodifiers alt+b
-status=0
-wait_for_exit || status=$?
-[ "$status" = 0 ] || fail "the installed program ended with $status"
+exit_with_alt_b
 echo "ok"
