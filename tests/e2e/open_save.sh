@@ -59,7 +59,8 @@ expect_bytes() {
     cmp -s "$1" <(printf '%b' "$2") || fail "$1 holds $(od -c "$1" | head -n3), expected '$2'"
 }
 
-click_at 100 120
+# Not where exit_with_alt_b clicks: a move to where the pointer already is never syncs.
+click_at 150 200
 xdotool type --delay 30 "Hallo Welt"
 xdotool key Return
 xdotool type --delay 30 "Zweite Zeile"
@@ -83,12 +84,7 @@ confirm_name "$FILES/again.diz"
 expect_bytes "$FILES/again.diz" 'Erste Zeile\r\nZweite Zeile\r\nDritte Zeile'
 expect_bytes "$FILES/FILE_ID.DIZ" 'Hallo Welt\r\nZweite Zeile'
 
-# Elsewhere than the first click: a move to where the pointer already is never syncs.
-click_at 150 200
-xdotool key --clearmodifiers alt+b
-status=0
-wait_for_exit || status=$?
-[ "$status" = 0 ] || fail "exit code $status"
+exit_with_alt_b
 left=$(ls -A "$E2E_HOME/config")
 [ -z "$left" ] || fail "the config folder holds: $left"
 echo "ok"
