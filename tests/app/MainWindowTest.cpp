@@ -7,14 +7,13 @@
 #include "GuiTest.h"
 #include "Label.h"
 #include "Memo.h"
-#include "Panel.h"
-#include "PopupMenu.h"
 #include "RxSpeedButton.h"
 #include "StatusBar.h"
 #include "about.h"
 #include "aboutbox.h"
 
 #include <QAbstractButton>
+#include <QCursor>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
