@@ -71,9 +71,23 @@ void TForm::centreOnScreen()
 
 void TForm::showEvent(QShowEvent* event)
 {
-    if (isWindow() && !event->spontaneous() && position == poScreenCenter)
+    if (isWindow() && !event->spontaneous() && position == poScreenCenter) {
         centreOnScreen();
+        frameUnknownAtCentring = frameGeometry().size() == size();
+    }
     QWidget::showEvent(event);
+}
+
+void TForm::paintEvent(QPaintEvent* event)
+{
+    // A window manager adds its frame only once the window is mapped: at the
+    // first paint, centre again if the frame has become known.
+    if (frameUnknownAtCentring) {
+        frameUnknownAtCentring = false;
+        if (frameGeometry().size() != size())
+            centreOnScreen();
+    }
+    QWidget::paintEvent(event);
 }
 
 void TForm::hideEvent(QHideEvent* event)

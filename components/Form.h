@@ -48,6 +48,7 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void applyWindowFlags();
@@ -56,5 +57,6 @@ private:
     TBorderStyle borderStyle = bsSingle;
     TPosition position = poDesigned;
     int modalResult = mrNone;
+    bool frameUnknownAtCentring = false;
     QEventLoop* modalLoop = nullptr;
 };
