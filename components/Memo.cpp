@@ -521,8 +521,9 @@ void TMemo::redo()
 
 void TMemo::copy()
 {
+    // Other programs on this desktop expect LF; pasting back turns it into CR LF.
     if (editControl.hasSelection())
-        QGuiApplication::clipboard()->setText(fromControlText(editControl.selectedText()));
+        QGuiApplication::clipboard()->setText(fromControlText(editControl.selectedText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void TMemo::cut()

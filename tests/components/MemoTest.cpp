@@ -281,6 +281,10 @@ TEST_F(MemoTest, ClipboardConvertsToAndFromWindows1252)
     QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(control().text(), "\xE4 \x80\xE4?\r\nz\r\nq");
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("ä €ä?\nz\nq"));
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
 
     QTest::keyClick(memo, Qt::Key_Home, Qt::ShiftModifier);
     QTest::keyClick(memo, Qt::Key_X, Qt::ControlModifier);
