@@ -3,30 +3,87 @@
 #include <algorithm>
 #include <utility>
 
-RowStarts::RowStarts()
+namespace {
+
+using Offset = RowStarts::Offset;
+
+// The last index in [low, high) whose key is at or below value, given that
+// key rises with the index, key(low) <= value and key(high) > value.
+template <typename Key>
+Offset narrowDown(Offset low, Offset high, Offset value, Key key)
 {
-    starts.append(0);
+    while (high - low > 1) {
+        const Offset middle = low + (high - low) / 2;
+        if (key(middle) <= value)
+            low = middle;
+        else
+            high = middle;
+    }
+    return low;
 }
 
-// Rows are about equally long in most texts, so the search starts where the
-// offset would lie if they were, and widens from there: a few neighbouring
-// probes instead of a binary search's scattered ones over a large array.
-RowStarts::Offset RowStarts::rowOf(Offset offset) const
+}  // namespace
+
+RowStarts::RowStarts(int width)
+    : width(width)
 {
-    const Offset last = count() - 1;
-    const Offset lastStart = at(last);
-    if (offset >= lastStart)
-        return last;
+    runs.append({});
+}
+
+RowStarts::Place RowStarts::locate(Offset offset, Offset nearRun) const
+{
     if (offset <= 0)
-        return 0;
-    const Offset guess = static_cast<Offset>(static_cast<double>(offset) / static_cast<double>(lastStart) * static_cast<double>(last));
-    Offset low = 0;      // at(low) <= offset
-    Offset high = last;  // at(high) > offset
-    Offset probe = std::clamp<Offset>(guess, 0, last - 1);
-    if (at(probe) <= offset) {
+        return {0, 0};
+    const Offset index = lastRunStartingBy(offset, nearRun);
+    const Stored first = exact(index);
+    const Offset cuts = endRowOf(index) - first.firstRow - 1;
+    if (cuts == 0)  // spares most rows a division
+        return {first.firstRow, index};
+    return {first.firstRow + std::min(cuts, (offset - first.start) / width), index};
+}
+
+RowStarts::Run RowStarts::run(Offset index) const
+{
+    const Stored first = exact(index);
+    return {first.start, endRowOf(index) - first.firstRow - 1};
+}
+
+// Where offset's run would be if all runs were equally long.
+RowStarts::Offset RowStarts::guessRun(Offset offset) const
+{
+    const Offset last = runCount() - 1;
+    const Offset lastStart = exact(last).start;
+    return lastStart > 0 ? static_cast<Offset>(static_cast<double>(offset) / static_cast<double>(lastStart) * static_cast<double>(last)) : 0;
+}
+
+// Every run holds at least one row, so the run holding row lies no further
+// below it than the rows that runs hold beyond their first: without long
+// words, that is none and the run is found without a search.
+RowStarts::Offset RowStarts::runOfRow(Offset row) const
+{
+    const Offset extraRows = rowTotal - runCount();
+    const Offset low = std::clamp<Offset>(row - extraRows, 0, runCount() - 1);  // firstRow(low) <= row
+    const Offset high = std::clamp<Offset>(row + 1, low + 1, runCount());  // firstRow(high) > row, or no run there
+    return narrowDown(low, high, row, [this](Offset index) { return firstRowOf(index); });
+}
+
+// Runs are about equally long in most texts, so the search starts where the
+// offset would lie if they were, or where the caller knows it to be, and
+// widens from there: a few neighbouring probes instead of a binary search's
+// scattered ones over a large array.
+RowStarts::Offset RowStarts::lastRunStartingBy(Offset offset, Offset nearRun) const
+{
+    const auto start = [this](Offset index) -> Offset { return exact(index).start; };
+    const Offset last = runCount() - 1;
+    if (offset >= start(last))
+        return last;
+    Offset low = 0;      // start(low) <= offset
+    Offset high = last;  // start(high) > offset
+    const Offset probe = std::clamp<Offset>(nearRun, 0, last - 1);
+    if (start(probe) <= offset) {
         low = probe;
         for (Offset step = 1; low + step < high; step *= 2) {
-            if (at(low + step) > offset) {
+            if (start(low + step) > offset) {
                 high = low + step;
                 break;
             }
@@ -35,78 +92,80 @@ RowStarts::Offset RowStarts::rowOf(Offset offset) const
     } else {
         high = probe;
         for (Offset step = 1; high - step > low; step *= 2) {
-            if (at(high - step) <= offset) {
+            if (start(high - step) <= offset) {
                 low = high - step;
                 break;
             }
             high -= step;
         }
     }
-    while (high - low > 1) {
-        const Offset middle = low + (high - low) / 2;
-        if (at(middle) <= offset)
-            low = middle;
-        else
-            high = middle;
-    }
-    return low;
+    return narrowDown(low, high, offset, start);
 }
 
 void RowStarts::swap(RowStarts& other) noexcept
 {
-    starts.swap(other.starts);
-    std::swap(stepRow, other.stepRow);
-    std::swap(stepDelta, other.stepDelta);
+    std::swap(width, other.width);
+    runs.swap(other.runs);
+    std::swap(rowTotal, other.rowTotal);
+    std::swap(stepRun, other.stepRun);
+    std::swap(step, other.step);
 }
 
-void RowStarts::append(Offset start)
+void RowStarts::append(Offset start, bool afterCut)
 {
-    moveStep(count());
-    starts.append(static_cast<std::uint32_t>(start - stepDelta));
+    if (!afterCut) {
+        moveStep(runCount());
+        runs.append({static_cast<std::uint32_t>(start - step.start), static_cast<std::uint32_t>(rowTotal - step.firstRow)});
+    }
+    ++rowTotal;
 }
 
 void RowStarts::finishAppending()
 {
-    starts.shrink(count() / 64 + 64);
+    runs.shrink(runCount() / 64 + 64);
 }
 
-void RowStarts::shiftFrom(Offset row, Offset delta)
+void RowStarts::reserve(Offset extraRuns)
 {
-    moveStep(row);
-    stepDelta = static_cast<std::uint32_t>(stepDelta + delta);
+    runs.reserve(extraRuns);
 }
 
-void RowStarts::reserve(Offset extraRows)
-{
-    starts.reserve(extraRows);
-}
-
-void RowStarts::replace(Offset first, Offset removeCount, const std::vector<Offset>& newStarts)
+void RowStarts::replace(Offset first, Offset last, const std::vector<Run>& newRuns, Offset delta)
 {
     moveStep(first);
-    std::uint32_t* slots = starts.splice(first, removeCount, static_cast<Offset>(newStarts.size()));
-    for (const Offset start : newStarts)
-        *slots++ = static_cast<std::uint32_t>(start - stepDelta);
+    const Offset firstRow = firstRowOf(first);
+    const Offset oldRows = endRowOf(last) - firstRow;
+    Stored* slots = runs.splice(first, last + 1 - first, static_cast<Offset>(newRuns.size()));
+    Offset row = firstRow;
+    for (const Run& run : newRuns) {
+        *slots++ = {static_cast<std::uint32_t>(run.start), static_cast<std::uint32_t>(row)};
+        row += run.cuts + 1;
+    }
+    // The new runs hold exact values; the pending shift resumes after them.
+    const Offset rowDelta = row - firstRow - oldRows;
+    rowTotal += rowDelta;
+    stepRun = first + static_cast<Offset>(newRuns.size());
+    step = step + Stored{static_cast<std::uint32_t>(delta), static_cast<std::uint32_t>(rowDelta)};
 }
 
-// Afterwards rows before row hold exact values and rows from row on the pending shift.
-void RowStarts::moveStep(Offset row)
+// Afterwards runs before index hold exact values and runs from index on the pending shift.
+void RowStarts::moveStep(Offset index)
 {
-    if (stepDelta == 0) {
-        stepRow = row;
+    if (step.start == 0 && step.firstRow == 0) {
+        stepRun = index;
         return;
     }
-    // Settling every pending row may be cheaper than walking the step.
-    const Offset walk = row > stepRow ? row - stepRow : stepRow - row;
-    if (count() - stepRow < walk) {
-        starts.addToRange(stepRow, count(), stepDelta);
-        stepDelta = 0;
-        stepRow = row;
+    // Settling every pending run may be cheaper than walking the step.
+    const Offset walk = index > stepRun ? index - stepRun : stepRun - index;
+    if (runCount() - stepRun < walk) {
+        runs.addToRange(stepRun, runCount(), step);
+        step = {};
+        stepRun = index;
         return;
     }
-    if (row > stepRow)
-        starts.addToRange(stepRow, row, stepDelta);
+    if (index > stepRun)
+        runs.addToRange(stepRun, index, step);
     else
-        starts.addToRange(row, stepRow, static_cast<std::uint32_t>(0u - stepDelta));
-    stepRow = row;
+        runs.addToRange(index, stepRun, Stored{0u - step.start, 0u - step.firstRow});
+    stepRun = index;
 }

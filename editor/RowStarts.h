@@ -6,38 +6,90 @@
 #include <vector>
 
 // The start offset of every displayed row, ascending, row 0 at offset 0.
-// Rows from stepRow on carry a pending shift (stepDelta) not yet added to
-// their stored values, so an edit that moves every later row by the same
-// amount costs only the distance between this edit and the previous one.
-// Values are kept modulo 2^32: offsets stay below 2^31, so adding the pending
-// shift back always yields the exact offset, at half the memory of 64 bits.
+//
+// Rows are kept as runs: a run is a row start followed by rows each exactly
+// one width further on, because every row of the run but its last was cut
+// inside a word longer than the width. A huge word is one run, so an edit
+// inside it touches one run instead of every row after the edit. Ordinary
+// text has one run per row.
+//
+// Runs from stepRun on carry a pending shift (of offsets and of row numbers)
+// not yet added to their stored values, so an edit that moves every later row
+// by the same amount costs only the distance between this edit and the
+// previous one. Values are kept modulo 2^32: offsets stay below 2^31, so adding
+// the pending shift back always yields the exact value, at half the memory of
+// 64 bits.
 class RowStarts {
 public:
     using Offset = std::int64_t;
 
-    RowStarts();  // one row at 0
+    // Rows start, start + width, ..., start + cuts * width.
+    struct Run {
+        Offset start = 0;
+        Offset cuts = 0;
+    };
 
-    Offset count() const { return starts.size(); }
+    explicit RowStarts(int width);  // one row at 0
+
+    Offset count() const { return rowTotal; }
     Offset at(Offset row) const
     {
-        const std::uint32_t stored = starts.at(row);
-        return row >= stepRow ? static_cast<std::uint32_t>(stored + stepDelta) : stored;
+        if (rowTotal == runCount())  // no long words: a run per row
+            return exact(row).start;
+        const Stored first = exact(runOfRow(row));
+        return first.start + (row - first.firstRow) * width;
     }
-    Offset rowOf(Offset offset) const;  // last row starting at or before offset
+    Offset rowOf(Offset offset) const { return locate(offset, guessRun(offset)).row; }  // last row starting at or before offset
+
+    Offset runCount() const { return runs.size(); }
+    Run run(Offset index) const;
+    Offset firstRowOf(Offset index) const { return exact(index).firstRow; }
+
+    // The last row and the last run starting at or before offset, searched
+    // from the run nearRun: cheap when that is close.
+    struct Place {
+        Offset row;
+        Offset run;
+    };
+    Place locate(Offset offset, Offset nearRun) const;
 
     void swap(RowStarts& other) noexcept;
-    void append(Offset start);       // a row after all others
-    void finishAppending();          // gives up spare room
-    void shiftFrom(Offset row, Offset delta);
-    void reserve(Offset extraRows);  // after it a replace adding that many rows cannot fail
-    void replace(Offset first, Offset removeCount, const std::vector<Offset>& newStarts);
+    void append(Offset start, bool afterCut);  // a row after all others; afterCut: the row before it was cut
+    void finishAppending();                    // gives up spare room
+    void reserve(Offset extraRuns);            // after it a replace adding that many runs cannot fail
+    // Runs first to last become newRuns, which begin where run first began;
+    // the rows after them move by delta.
+    void replace(Offset first, Offset last, const std::vector<Run>& newRuns, Offset delta);
 
-    Offset bytesAllocated() const { return starts.allocated() * static_cast<Offset>(sizeof(std::uint32_t)); }
+    Offset bytesAllocated() const { return runs.allocated() * static_cast<Offset>(sizeof(Stored)); }
 
 private:
-    void moveStep(Offset row);
+    struct Stored {
+        std::uint32_t start = 0;
+        std::uint32_t firstRow = 0;
 
-    GapBuffer<std::uint32_t> starts;
-    Offset stepRow = 0;
-    std::uint32_t stepDelta = 0;
+        friend Stored operator+(Stored value, Stored shift)
+        {
+            return {static_cast<std::uint32_t>(value.start + shift.start),
+                    static_cast<std::uint32_t>(value.firstRow + shift.firstRow)};
+        }
+    };
+
+    Stored exact(Offset index) const
+    {
+        const Stored stored = runs.at(index);
+        return index >= stepRun ? stored + step : stored;
+    }
+    Offset endRowOf(Offset index) const { return index + 1 < runCount() ? firstRowOf(index + 1) : rowTotal; }
+
+    Offset guessRun(Offset offset) const;
+    Offset runOfRow(Offset row) const;
+    Offset lastRunStartingBy(Offset offset, Offset nearRun) const;
+    void moveStep(Offset index);
+
+    int width;
+    GapBuffer<Stored> runs;
+    Offset rowTotal = 1;
+    Offset stepRun = 0;
+    Stored step;
 };

@@ -25,9 +25,16 @@ bool isHardBreakAt(const Source& source, Offset offset)
     return offset + 1 < source.size() && source.at(offset) == '\r' && source.at(offset + 1) == '\n';
 }
 
-// Start of the row after the one starting at start, or -1 when that row is the last.
+// How the row starting at some offset ends.
+struct RowEnd {
+    Offset next = -1;  // start of the following row, -1 when this row is the last
+    // The row was cut after width characters inside a word: its width + 1
+    // characters hold no blank and no CR LF.
+    bool cut = false;
+};
+
 template <typename Source>
-Offset nextRowStart(const Source& source, Offset start, int width)
+RowEnd endOfRow(const Source& source, Offset start, int width)
 {
     const Offset length = source.size();
     // Everything the decision needs short of hanging blanks: the row's width,
@@ -42,25 +49,25 @@ Offset nextRowStart(const Source& source, Offset start, int width)
             break;
         const auto cr = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes);
         if (cr + 1 < window.size() && bytes[cr + 1] == '\n')
-            return start + static_cast<Offset>(cr) + 2;
+            return {start + static_cast<Offset>(cr) + 2};
         from = cr + 1;
     }
     if (window.size() <= fits)
-        return -1;
+        return {};
 
     if (isBlank(bytes[fits])) {
         Offset afterBlanks = start + width + 1;
         while (afterBlanks < length && isBlank(source.at(afterBlanks)))
             ++afterBlanks;
         if (afterBlanks == length)
-            return -1;
-        return isHardBreakAt(source, afterBlanks) ? afterBlanks + 2 : afterBlanks;
+            return {};
+        return {isHardBreakAt(source, afterBlanks) ? afterBlanks + 2 : afterBlanks};
     }
     for (std::size_t blank = fits; blank-- > 0;) {
         if (isBlank(bytes[blank]))
-            return start + static_cast<Offset>(blank) + 1;
+            return {start + static_cast<Offset>(blank) + 1};
     }
-    return start + width;
+    return {start + width, true};
 }
 
 }  // namespace wraprule

@@ -67,7 +67,7 @@ private:
 };
 
 WrappedText::WrappedText(int width)
-    : wrapWidth(width)
+    : wrapWidth(width), rows(width)
 {
 }
 
@@ -97,49 +97,80 @@ std::string_view WrappedText::window(Offset from, Offset to) const
 void WrappedText::assign(std::string_view text)
 {
     const PlainSource source(text);
-    RowStarts wrapped;
-    for (Offset start = 0; (start = wraprule::nextRowStart(source, start, wrapWidth)) >= 0;)
-        wrapped.append(start);
+    RowStarts wrapped(wrapWidth);
+    for (wraprule::RowEnd end{0}; (end = wraprule::endOfRow(source, end.next, wrapWidth)).next >= 0;)
+        wrapped.append(end.next, end.cut);
     wrapped.finishAppending();
     const auto length = static_cast<Offset>(text.size());
     bytes.assign(text.data(), length, length / 64 + 4096);
     rows.swap(wrapped);
+    editedRun = 0;
 }
+
+namespace {
+
+void appendRun(std::vector<RowStarts::Run>& runs, RowStarts::Run run, bool afterCut)
+{
+    if (afterCut)
+        runs.back().cuts += 1 + run.cuts;
+    else
+        runs.push_back(run);
+}
+
+}  // namespace
 
 // Rewraps from the row before the edited one (removing a word's first letters
 // may let it move up) until a new row start meets an old one shifted by the
 // edit: from there on the rows are what they were.
+//
+// A row past the edit that falls inside an old run of cuts through one word
+// lies in that word, shifted: cutting goes on to where that old run ended,
+// so all those rows are taken in one step. This keeps an edit inside a huge
+// word from rewrapping the word's every row when its cuts stay where they
+// were while the old, shifted rows never meet them.
 void WrappedText::replace(Offset position, Offset removeLength, std::string_view insert)
 {
-    const Offset removedEnd = position + removeLength;
     const auto insertLength = static_cast<Offset>(insert.size());
+    const Offset insertEnd = position + insertLength;
     const Offset delta = insertLength - removeLength;
-    const Offset firstRow = std::max<Offset>(0, rows.rowOf(position) - 1);
-    Offset firstShifted = rows.rowOf(removedEnd);
-    if (rows.at(firstShifted) < removedEnd)
-        ++firstShifted;
-    firstShifted = std::max(firstShifted, firstRow + 1);
+    // Edits come in clusters: the search starts at the previous one.
+    const RowStarts::Place edited = rows.locate(position, editedRun);
+    const Offset firstRow = std::max<Offset>(0, edited.row - 1);
+    const Offset firstRun = rows.firstRowOf(edited.run) <= firstRow ? edited.run : edited.run - 1;
 
     // Everything that may fail comes before the first change.
     bytes.reserve(delta);
-    const Edited edited(*this, position, removeLength, insert);
+    const Edited after(*this, position, removeLength, insert);
+    const RowStarts::Run head{rows.run(firstRun).start, firstRow - rows.firstRowOf(firstRun)};
     rewrapped.clear();
-    const Offset oldRowCount = rows.count();
-    Offset oldRow = firstShifted;
-    Offset start = rows.at(firstRow);
-    while ((start = wraprule::nextRowStart(edited, start, wrapWidth)) >= 0) {
-        while (oldRow < oldRowCount && rows.at(oldRow) + delta < start)
-            ++oldRow;
-        if (oldRow < oldRowCount && rows.at(oldRow) + delta == start)
-            break;
-        rewrapped.push_back(start);
+    rewrapped.push_back(head);
+    Offset lastRun = rows.runCount() - 1;
+    Offset oldRun = firstRun;
+    wraprule::RowEnd end{head.start + head.cuts * wrapWidth};
+    while ((end = wraprule::endOfRow(after, end.next, wrapWidth)).next >= 0) {
+        Offset cutsAhead = 0;
+        if (end.next >= insertEnd) {
+            // The same bytes before the edit, in the old run holding them.
+            const Offset old = end.next - delta;
+            oldRun = rows.locate(old, oldRun).run;
+            const RowStarts::Run run = rows.run(oldRun);
+            const Offset into = old - run.start;
+            const Offset rowsInto = run.cuts > 0 ? into / wrapWidth : 0;
+            if (into == rowsInto * wrapWidth && rowsInto <= run.cuts) {  // an old row started there
+                appendRun(rewrapped, {end.next, run.cuts - rowsInto}, end.cut);
+                lastRun = oldRun;
+                break;
+            }
+            // Old cuts held no blank and no line break up to the run's last row.
+            if (run.cuts > 0)
+                cutsAhead = std::max<Offset>(0, (run.cuts * wrapWidth - into) / wrapWidth);
+        }
+        appendRun(rewrapped, {end.next, cutsAhead}, end.cut);
+        end.next += cutsAhead * wrapWidth;
     }
-    if (start < 0)
-        oldRow = oldRowCount;
-    const Offset replacedRows = oldRow - (firstRow + 1);
-    rows.reserve(static_cast<Offset>(rewrapped.size()) - replacedRows);
+    rows.reserve(static_cast<Offset>(rewrapped.size()) - (lastRun + 1 - firstRun));
 
     bytes.replace(position, removeLength, insert.data(), insertLength);
-    rows.shiftFrom(firstShifted, delta);
-    rows.replace(firstRow + 1, replacedRows, rewrapped);
+    rows.replace(firstRun, lastRun, rewrapped, delta);
+    editedRun = firstRun;
 }

@@ -27,6 +27,7 @@ public:
     Offset rowCount() const { return rows.count(); }
     Offset rowStart(Offset row) const { return rows.at(row); }
     Offset rowOf(Offset offset) const { return rows.rowOf(offset); }
+    const RowStarts& rowStarts() const { return rows; }
 
     Offset bytesAllocated() const { return bytes.allocated() + rows.bytesAllocated(); }
 
@@ -41,6 +42,7 @@ private:
     // Handing out a row as one piece may move the gap; the text stays the same.
     mutable GapBuffer<char> bytes;
     RowStarts rows;
-    std::vector<Offset> rewrapped;
+    std::vector<RowStarts::Run> rewrapped;
+    Offset editedRun = 0;  // where the last edit began, for the next one's search
     mutable std::string windowAcrossGap;  // a window's bytes when they are not in one piece
 };

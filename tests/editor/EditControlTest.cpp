@@ -557,10 +557,13 @@ testing::AssertionResult sameAsReference(const EditControl& control, const Refer
     return testing::AssertionSuccess();
 }
 
-// Pieces that provoke the wrap rule and the line-break handling.
-std::string randomPiece(std::mt19937& random)
+// Pieces that provoke the wrap rule and the line-break handling; with long
+// words, now and then a word of hundreds of rows for edits inside it.
+std::string randomPiece(std::mt19937& random, bool longWords = false)
 {
     auto upTo = [&](int most) { return std::uniform_int_distribution<int>(1, most)(random); };
+    if (longWords && upTo(6) == 1)
+        return std::string(static_cast<std::size_t>(std::uniform_int_distribution<int>(500, 5000)(random)), 'W');
     switch (upTo(12)) {
     case 1: return std::string(static_cast<std::size_t>(upTo(70)), 'w');  // often longer than a row
     case 2: return std::string(static_cast<std::size_t>(upTo(50)), ' ');
@@ -574,11 +577,11 @@ std::string randomPiece(std::mt19937& random)
     }
 }
 
-std::string randomText(std::mt19937& random, int pieces)
+std::string randomText(std::mt19937& random, int pieces, bool longWords)
 {
     std::string text;
     for (int i = 0; i < pieces; ++i)
-        text += randomPiece(random);
+        text += randomPiece(random, longWords);
     return text;
 }
 
@@ -586,6 +589,7 @@ struct RandomRun {
     int width;
     unsigned seed;
     Offset capacity;
+    bool longWords = false;
 };
 
 class EditControlAgainstReference : public testing::TestWithParam<RandomRun> {};
@@ -599,15 +603,19 @@ TEST_P(EditControlAgainstReference, RandomEditsKeepEveryRowAndQueryRight)
     control.setCapacity(run.capacity);
     model.setCapacity(run.capacity);
     auto offset = [&] { return std::uniform_int_distribution<Offset>(-2, model.length() + 2)(random); };
+    auto text = [&](int pieces) { return randomText(random, pieces, run.longWords); };
+    // Long words make every check cost their length, so fewer steps.
+    const Offset restartAbove = run.longWords ? 20000 : 4000;
+    const int steps = run.longWords ? 1000 : 3000;
     std::ostringstream log;
 
-    for (int step = 0; step < 3000; ++step) {
+    for (int step = 0; step < steps; ++step) {
         const int operation = std::uniform_int_distribution<int>(0, 15)(random);
         log << operation << ' ';
         switch (operation) {
         case 0: {
-            const std::string text = randomText(random, std::uniform_int_distribution<int>(0, 30)(random));
-            EXPECT_EQ(control.setText(text), model.setText(text));
+            const std::string whole = text(std::uniform_int_distribution<int>(0, 30)(random));
+            EXPECT_EQ(control.setText(whole), model.setText(whole));
             break;
         }
         case 1: case 2: {
@@ -626,9 +634,9 @@ TEST_P(EditControlAgainstReference, RandomEditsKeepEveryRowAndQueryRight)
             break;
         }
         case 5: {
-            const std::string text = randomText(random, 3);
-            control.paste(text);
-            model.paste(text);
+            const std::string pasted = text(3);
+            control.paste(pasted);
+            model.paste(pasted);
             break;
         }
         case 6: control.backspace(); model.backspace(); break;
@@ -637,9 +645,9 @@ TEST_P(EditControlAgainstReference, RandomEditsKeepEveryRowAndQueryRight)
         case 9: control.undo(); model.undo(); break;
         case 10: control.redo(); model.redo(); break;
         case 11: {
-            const std::string text = randomText(random, 2);
-            control.replaceSel(text);
-            model.replaceSel(text);
+            const std::string replacement = text(2);
+            control.replaceSel(replacement);
+            model.replaceSel(replacement);
             break;
         }
         case 12: {
@@ -660,7 +668,7 @@ TEST_P(EditControlAgainstReference, RandomEditsKeepEveryRowAndQueryRight)
             model.typeText("\r\n");
             break;
         }
-        if (model.length() > 4000) {
+        if (model.length() > restartAbove) {
             control.setText("restart");
             model.setText("restart");
         }
@@ -673,6 +681,10 @@ INSTANTIATE_TEST_SUITE_P(Runs, EditControlAgainstReference, testing::Values(
     RandomRun{8, 2, EditControl::defaultCapacity},
     RandomRun{42, 3, EditControl::defaultCapacity},
     RandomRun{42, 4, EditControl::defaultCapacity},
-    RandomRun{12, 5, 300}));
+    RandomRun{12, 5, 300},
+    RandomRun{42, 6, EditControl::defaultCapacity, true},
+    RandomRun{42, 7, EditControl::defaultCapacity, true},
+    RandomRun{8, 8, EditControl::defaultCapacity, true},
+    RandomRun{42, 9, 9000, true}));
 
 }  // namespace

@@ -233,26 +233,22 @@ private:
 
     // Row breaks inside one hard line [begin, end): the largest break after a
     // blank, before a non-blank, whose row shows no non-blank past the width;
-    // else a cut after width characters.
+    // else a cut after width characters. Each row looks no further than its
+    // first non-blank past the width, so words of thousands of characters stay
+    // affordable.
     void wrapLine(Offset begin, Offset end)
     {
+        auto blankAt = [&](Offset i) { return isBlank(bytes[static_cast<std::size_t>(i)]); };
         Offset row = begin;
         while (true) {
-            Offset lastNonBlank = -1;
-            for (Offset i = row; i < end; ++i) {
-                if (!isBlank(bytes[static_cast<std::size_t>(i)]))
-                    lastNonBlank = i;
-            }
-            if (lastNonBlank < row + width)
+            Offset firstOverflow = row + width;
+            while (firstOverflow < end && blankAt(firstOverflow))
+                ++firstOverflow;
+            if (firstOverflow >= end)
                 return;
             Offset next = -1;
-            for (Offset k = row + 1; k < end; ++k) {
-                const bool afterBlank = isBlank(bytes[static_cast<std::size_t>(k - 1)]);
-                const bool beforeWord = !isBlank(bytes[static_cast<std::size_t>(k)]);
-                bool fits = true;
-                for (Offset i = row; i < k; ++i)
-                    fits = fits && (isBlank(bytes[static_cast<std::size_t>(i)]) || i < row + width);
-                if (afterBlank && beforeWord && fits)
+            for (Offset k = row + 1; k <= firstOverflow; ++k) {
+                if (blankAt(k - 1) && !blankAt(k))
                     next = k;
             }
             row = next >= 0 ? next : row + width;

@@ -1,0 +1,114 @@
+#include "WrappedText.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Offset = WrappedText::Offset;
+using Runs = std::vector<std::pair<Offset, Offset>>;  // start, cuts
+
+Runs runsOf(const WrappedText& text)
+{
+    Runs runs;
+    const RowStarts& rows = text.rowStarts();
+    for (Offset index = 0; index < rows.runCount(); ++index)
+        runs.emplace_back(rows.run(index).start, rows.run(index).cuts);
+    return runs;
+}
+
+std::string repeated(char c, int count)
+{
+    return std::string(static_cast<std::size_t>(count), c);
+}
+
+struct RunCase {
+    const char* name;
+    std::string text;
+    Runs runs;
+};
+
+class WrappedTextRuns : public testing::TestWithParam<RunCase> {};
+
+// Only rows cut inside a word join the row before them into a run.
+TEST_P(WrappedTextRuns, JoinOnlyRowsCutInsideAWord)
+{
+    WrappedText text(8);
+    text.assign(GetParam().text);
+    EXPECT_EQ(runsOf(text), GetParam().runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WrappedTextRuns, testing::Values(
+    RunCase{"EmptyText", "", {{0, 0}}},
+    RunCase{"LongWord", repeated('w', 17), {{0, 2}}},
+    RunCase{"WordsBreakAtBlanks", "aaaa bbbb cccc", {{0, 0}, {5, 0}, {10, 0}}},
+    RunCase{"BlankJustBeforeTheWidthIsNoCut", "aaaaaaa bbbbbbbbbbb", {{0, 0}, {8, 1}}},
+    RunCase{"HangingBlankEndsTheRun", repeated('w', 16) + " x", {{0, 1}, {17, 0}}},
+    RunCase{"LineBreakAtTheWidthEndsTheRun", repeated('w', 8) + "\r\n" + repeated('w', 9), {{0, 0}, {10, 1}}},
+    RunCase{"LoneCrAtTheWidthIsCut", repeated('w', 8) + "\rw", {{0, 1}}}),
+    [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+TEST(WrappedText, EditInsideAHugeWordKeepsItOneRun)
+{
+    WrappedText text(42);
+    text.assign(repeated('w', 100000));
+    text.replace(50000, 0, "x");
+    EXPECT_EQ(runsOf(text), (Runs{{0, 2380}}));
+    text.replace(99000, 0, repeated('x', 42));
+    EXPECT_EQ(runsOf(text), (Runs{{0, 2381}}));
+    text.replace(99000, 42, "");
+    text.replace(50000, 1, "");
+    EXPECT_EQ(runsOf(text), (Runs{{0, 2380}}));
+    text.replace(50000, 0, " ");  // a blank splits it: the rest is cut from after the blank
+    EXPECT_EQ(runsOf(text), (Runs{{0, 1190}, {50001, 1190}}));
+}
+
+std::string randomPiece(std::mt19937& random)
+{
+    auto upTo = [&](int most) { return std::uniform_int_distribution<int>(1, most)(random); };
+    switch (upTo(8)) {
+    case 1: return repeated('W', std::uniform_int_distribution<int>(100, 3000)(random));
+    case 2: return repeated(' ', upTo(12));
+    case 3: return "\r\n";
+    case 4: return "\r";
+    case 5: return "ab cd ";
+    default: return std::string(1, "xyz \n"[upTo(5) - 1]);
+    }
+}
+
+// An edited text must hold exactly the runs a fresh wrap of the same bytes
+// would: the rewrap trusts old runs to stand for cuts inside one word.
+TEST(WrappedText, RandomEditsKeepTheRunsOfAFreshWrap)
+{
+    for (const int width : {8, 42}) {
+        std::mt19937 random(static_cast<unsigned>(width));
+        WrappedText text(width);
+        std::ostringstream log;
+        for (int step = 0; step < 3000; ++step) {
+            if (step % 500 == 0) {
+                std::string start;
+                for (int piece = 0; piece < 12; ++piece)
+                    start += randomPiece(random);
+                text.assign(start);
+            }
+            const Offset position = std::uniform_int_distribution<Offset>(0, text.length())(random);
+            const Offset most = random() % 8 == 0 ? 5000 : 3;
+            const Offset removed = std::uniform_int_distribution<Offset>(0, std::min(most, text.length() - position))(random);
+            const std::string inserted = random() % 3 == 0 ? std::string() : randomPiece(random);
+            log << position << '-' << removed << '+' << inserted.size() << ' ';
+            text.replace(position, removed, inserted);
+
+            WrappedText fresh(width);
+            fresh.assign(text.copy(0, text.length()));
+            ASSERT_EQ(runsOf(text), runsOf(fresh)) << "width " << width << ", edits: " << log.str();
+            ASSERT_EQ(text.rowCount(), fresh.rowCount());
+        }
+    }
+}
+
+}  // namespace
