@@ -30,11 +30,11 @@ RowStarts::RowStarts(int width)
     runs.append({});
 }
 
-RowStarts::Place RowStarts::locate(Offset offset, Offset nearRun) const
+RowStarts::Place RowStarts::locate(Offset offset) const
 {
     if (offset <= 0)
         return {0, 0};
-    const Offset index = lastRunStartingBy(offset, nearRun);
+    const Offset index = lastRunStartingBy(offset);
     const Stored first = exact(index);
     const Offset cuts = endRowOf(index) - first.firstRow - 1;
     if (cuts == 0)  // spares most rows a division
@@ -68,10 +68,9 @@ RowStarts::Offset RowStarts::runOfRow(Offset row) const
 }
 
 // Runs are about equally long in most texts, so the search starts where the
-// offset would lie if they were, or where the caller knows it to be, and
-// widens from there: a few neighbouring probes instead of a binary search's
-// scattered ones over a large array.
-RowStarts::Offset RowStarts::lastRunStartingBy(Offset offset, Offset nearRun) const
+// offset would lie if they were, and widens from there: a few neighbouring
+// probes instead of a binary search's scattered ones over a large array.
+RowStarts::Offset RowStarts::lastRunStartingBy(Offset offset) const
 {
     const auto start = [this](Offset index) -> Offset { return exact(index).start; };
     const Offset last = runCount() - 1;
@@ -79,7 +78,7 @@ RowStarts::Offset RowStarts::lastRunStartingBy(Offset offset, Offset nearRun) co
         return last;
     Offset low = 0;      // start(low) <= offset
     Offset high = last;  // start(high) > offset
-    const Offset probe = std::clamp<Offset>(nearRun, 0, last - 1);
+    const Offset probe = std::clamp<Offset>(guessRun(offset), 0, last - 1);
     if (start(probe) <= offset) {
         low = probe;
         for (Offset step = 1; low + step < high; step *= 2) {

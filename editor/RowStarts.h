@@ -39,19 +39,25 @@ public:
         const Stored first = exact(runOfRow(row));
         return first.start + (row - first.firstRow) * width;
     }
-    Offset rowOf(Offset offset) const { return locate(offset, guessRun(offset)).row; }  // last row starting at or before offset
+    Offset rowOf(Offset offset) const { return locate(offset).row; }  // last row starting at or before offset
 
     Offset runCount() const { return runs.size(); }
     Run run(Offset index) const;
     Offset firstRowOf(Offset index) const { return exact(index).firstRow; }
 
-    // The last row and the last run starting at or before offset, searched
-    // from the run nearRun: cheap when that is close.
+    // The last row and the last run starting at or before offset.
     struct Place {
         Offset row;
         Offset run;
     };
-    Place locate(Offset offset, Offset nearRun) const;
+    Place locate(Offset offset) const;
+    // The last run starting at or before offset, walking on from run from, which does.
+    Offset walkToRunOf(Offset offset, Offset from) const
+    {
+        while (from + 1 < runCount() && exact(from + 1).start <= offset)
+            ++from;
+        return from;
+    }
 
     void swap(RowStarts& other) noexcept;
     void append(Offset start, bool afterCut);  // a row after all others; afterCut: the row before it was cut
@@ -84,7 +90,7 @@ private:
 
     Offset guessRun(Offset offset) const;
     Offset runOfRow(Offset row) const;
-    Offset lastRunStartingBy(Offset offset, Offset nearRun) const;
+    Offset lastRunStartingBy(Offset offset) const;
     void moveStep(Offset index);
 
     int width;

@@ -104,7 +104,6 @@ void WrappedText::assign(std::string_view text)
     const auto length = static_cast<Offset>(text.size());
     bytes.assign(text.data(), length, length / 64 + 4096);
     rows.swap(wrapped);
-    editedRun = 0;
 }
 
 namespace {
@@ -133,8 +132,7 @@ void WrappedText::replace(Offset position, Offset removeLength, std::string_view
     const auto insertLength = static_cast<Offset>(insert.size());
     const Offset insertEnd = position + insertLength;
     const Offset delta = insertLength - removeLength;
-    // Edits come in clusters: the search starts at the previous one.
-    const RowStarts::Place edited = rows.locate(position, editedRun);
+    const RowStarts::Place edited = rows.locate(position);
     const Offset firstRow = std::max<Offset>(0, edited.row - 1);
     const Offset firstRun = rows.firstRowOf(edited.run) <= firstRow ? edited.run : edited.run - 1;
 
@@ -145,14 +143,15 @@ void WrappedText::replace(Offset position, Offset removeLength, std::string_view
     rewrapped.clear();
     rewrapped.push_back(head);
     Offset lastRun = rows.runCount() - 1;
-    Offset oldRun = firstRun;
+    Offset oldRun = -1;
     wraprule::RowEnd end{head.start + head.cuts * wrapWidth};
     while ((end = wraprule::endOfRow(after, end.next, wrapWidth)).next >= 0) {
         Offset cutsAhead = 0;
         if (end.next >= insertEnd) {
-            // The same bytes before the edit, in the old run holding them.
+            // The same bytes before the edit, in the old run holding them:
+            // searched once, then walked to, as the rows only move on.
             const Offset old = end.next - delta;
-            oldRun = rows.locate(old, oldRun).run;
+            oldRun = oldRun < 0 ? rows.locate(old).run : rows.walkToRunOf(old, oldRun);
             const RowStarts::Run run = rows.run(oldRun);
             const Offset into = old - run.start;
             const Offset rowsInto = run.cuts > 0 ? into / wrapWidth : 0;
@@ -172,5 +171,4 @@ void WrappedText::replace(Offset position, Offset removeLength, std::string_view
 
     bytes.replace(position, removeLength, insert.data(), insertLength);
     rows.replace(firstRun, lastRun, rewrapped, delta);
-    editedRun = firstRun;
 }

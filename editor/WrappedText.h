@@ -43,6 +43,5 @@ private:
     mutable GapBuffer<char> bytes;
     RowStarts rows;
     std::vector<RowStarts::Run> rewrapped;
-    Offset editedRun = 0;  // where the last edit began, for the next one's search
     mutable std::string windowAcrossGap;  // a window's bytes when they are not in one piece
 };
