@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Per-operation cost at 100 KB and at 100 MB: the ratio of the two shows how
@@ -86,7 +87,7 @@ std::vector<Offset> placesInTheMiddle(const EditControl& control)
     return places;
 }
 
-void insertAndDeleteInTheMiddle(benchmark::State& state)
+void insertAndDelete(benchmark::State& state, std::string_view character)
 {
     EditControl& control = controlWith(static_cast<Shape>(state.range(0)), state.range(1));
     const std::vector<Offset> places = placesInTheMiddle(control);
@@ -94,7 +95,7 @@ void insertAndDeleteInTheMiddle(benchmark::State& state)
     auto insertAndDelete = [&] {
         const Offset place = places[next++ % places.size()];
         control.select(place, place);
-        control.replaceSel("x");
+        control.replaceSel(character);
         control.select(place, place + 1);
         control.replaceSel("");
     };
@@ -102,6 +103,17 @@ void insertAndDeleteInTheMiddle(benchmark::State& state)
     for (auto _ : state)
         insertAndDelete();
     state.counters["rows"] = static_cast<double>(control.lineCount());
+}
+
+void insertAndDeleteInTheMiddle(benchmark::State& state)
+{
+    insertAndDelete(state, "x");
+}
+
+// A blank splits a word: every row after it in that word moves.
+void insertAndDeleteBlankInTheMiddle(benchmark::State& state)
+{
+    insertAndDelete(state, " ");
 }
 
 // Typing then undoing keeps the history from growing with the iterations.
@@ -194,6 +206,9 @@ BENCHMARK(insertAndDeleteInTheMiddle)
     ->ArgNames({"shape", "size"})
     ->Args({FortyCharLines, small})->Args({FortyCharLines, large})
     ->Args({OneLineOfWords, small})->Args({OneLineOfWords, large})
+    ->Args({OneWord, small})->Args({OneWord, large});
+BENCHMARK(insertAndDeleteBlankInTheMiddle)
+    ->ArgNames({"shape", "size"})
     ->Args({OneWord, small})->Args({OneWord, large});
 BENCHMARK(typeAndUndoInTheMiddle)
     ->ArgNames({"shape", "size"})
