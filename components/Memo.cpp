@@ -373,7 +373,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event)
     event->accept();
     if (readOnly || event->commitString().isEmpty())
         return;
-    editControl.typeText(normaliseLineBreaks(toControlText(event->commitString())));
+    editControl.typeText(normalizePastedText(toControlText(event->commitString())));
 }
 
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -539,7 +539,7 @@ void TMemo::paste()
     const QString text = QGuiApplication::clipboard()->text();
     if (readOnly || text.isEmpty())
         return;
-    editControl.paste(normaliseLineBreaks(toControlText(text)));
+    editControl.paste(normalizePastedText(toControlText(text)));
 }
 
 void TMemo::deleteSelection()

@@ -115,7 +115,7 @@ std::string fromUtf8(std::string_view utf8)
 
 }  // namespace windows1252
 
-std::string normaliseLineBreaks(std::string_view text)
+std::string normalizePastedText(std::string_view text)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 16);

@@ -22,4 +22,4 @@ std::string fromUtf8(std::string_view utf8);
 
 // The text as the control takes it from the clipboard: a lone CR or LF becomes
 // CR LF, and a NUL ends the text.
-std::string normaliseLineBreaks(std::string_view text);
+std::string normalizePastedText(std::string_view text);
