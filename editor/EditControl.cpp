@@ -47,8 +47,8 @@ struct UndoStep {
 
 class EditControl::Impl {
 public:
-    explicit Impl(int wrapWidth)
-        : text(wrapWidth)
+    Impl(int wrapWidth, Offset blockBytes)
+        : text(wrapWidth, blockBytes)
     {
     }
 
@@ -382,8 +382,8 @@ public:
     bool typingRunOpen = false;
 };
 
-EditControl::EditControl(int wrapWidth)
-    : impl(std::make_unique<Impl>(wrapWidth))
+EditControl::EditControl(int wrapWidth, Offset blockBytes)
+    : impl(std::make_unique<Impl>(wrapWidth, blockBytes))
 {
 }
 

@@ -16,8 +16,10 @@ public:
 
     static constexpr Offset defaultCapacity = 0x7FFFFFFE;
     static constexpr int defaultWrapWidth = 42;
+    static constexpr Offset defaultBlockBytes = Offset{64} << 10;
 
-    explicit EditControl(int wrapWidth = defaultWrapWidth);
+    // blockBytes: the size the storage's blocks aim at; small ones for tests.
+    explicit EditControl(int wrapWidth = defaultWrapWidth, Offset blockBytes = defaultBlockBytes);
     ~EditControl();
     EditControl(const EditControl&) = delete;
     EditControl& operator=(const EditControl&) = delete;

@@ -24,6 +24,12 @@ public:
     ~GapBuffer() { std::free(data); }
     GapBuffer(const GapBuffer&) = delete;
     GapBuffer& operator=(const GapBuffer&) = delete;
+    GapBuffer(GapBuffer&& other) noexcept { swap(other); }
+    GapBuffer& operator=(GapBuffer&& other) noexcept
+    {
+        GapBuffer(std::move(other)).swap(*this);
+        return *this;
+    }
 
     void swap(GapBuffer& other) noexcept
     {
@@ -93,6 +99,17 @@ public:
 
     void append(T value) { *splice(size(), 0, 1) = value; }
 
+    // Exactly count elements with no room to spare: the first min(size(),
+    // count) stay, the rest are for the caller to fill through the result.
+    T* resizeExactly(Offset count)
+    {
+        moveGapTo(size());
+        reallocate(count);
+        gapStart = count;
+        gapLength = 0;
+        return data;
+    }
+
     // Gives up spare room beyond slack.
     void shrink(Offset slack)
     {
@@ -127,9 +144,7 @@ public:
         });
     }
 
-private:
-    Offset physical(Offset index) const { return index < gapStart ? index : index + gapLength; }
-
+    // Calls visit(first, last) for the one or two pieces that [from, to) lies in.
     template <typename Visit>
     void forEachSegment(Offset from, Offset to, Visit visit) const
     {
@@ -138,6 +153,9 @@ private:
         if (to > gapStart)
             visit(data + std::max(from, gapStart) + gapLength, data + to + gapLength);
     }
+
+private:
+    Offset physical(Offset index) const { return index < gapStart ? index : index + gapLength; }
 
     void moveGapTo(Offset position)
     {

@@ -2,24 +2,26 @@
 
 #include "WrapRule.h"
 
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using Offset = WrappedText::Offset;
 
-// A text not yet stored anywhere, for the wrap rule.
-class PlainSource {
-public:
-    explicit PlainSource(std::string_view text) : text(text) {}
-    Offset size() const { return static_cast<Offset>(text.size()); }
-    char at(Offset offset) const { return text[static_cast<std::size_t>(offset)]; }
-    std::string_view window(Offset from, Offset to) const
-    {
-        return text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-    }
-
-private:
-    std::string_view text;
-};
+// [from, to) of bytes in one piece: in place where it is, else copied to scratch.
+std::string_view windowIn(const WrappedText::Bytes& bytes, Offset from, Offset to, std::string& scratch)
+{
+    const auto length = static_cast<std::size_t>(to - from);
+    if (const char* inPlace = bytes.inOnePiece(from, to))
+        return {inPlace, length};
+    scratch.resize(length);
+    bytes.copyTo(from, to, scratch.data());
+    return scratch;
+}
 
 }  // namespace
 
@@ -66,8 +68,8 @@ private:
     std::string_view insert;
 };
 
-WrappedText::WrappedText(int width)
-    : wrapWidth(width), rows(width)
+WrappedText::WrappedText(int width, Offset blockBytes)
+    : wrapWidth(width), blockBytes(blockBytes), bytes(blockBytes), rows(width, blockBytes)
 {
 }
 
@@ -83,27 +85,94 @@ std::string_view WrappedText::view(Offset from, Offset to) const
     return {bytes.contiguous(from, to), static_cast<std::size_t>(to - from)};
 }
 
-// Unlike view(), this leaves the gap where the edits want it.
+// Unlike view(), this leaves the storage as it is.
 std::string_view WrappedText::window(Offset from, Offset to) const
 {
-    const auto length = static_cast<std::size_t>(to - from);
-    if (const char* inPlace = bytes.inOnePiece(from, to))
-        return {inPlace, length};
-    windowAcrossGap.resize(length);
-    bytes.copyTo(from, to, windowAcrossGap.data());
-    return windowAcrossGap;
+    return windowIn(bytes, from, to, windowAcrossGap);
+}
+
+namespace {
+
+// Calls visit(offset) for the CR of every CR LF in bytes, in order, looking
+// at a vector of bytes at a time where the machine has them.
+template <typename Visit>
+void forEachLineBreak(const WrappedText::Bytes& bytes, Visit visit)
+{
+    Offset base = 0;
+    bool afterCarriageReturn = false;
+    bytes.forEachPiece(0, bytes.size(), [&](const char* first, const char* last) {
+        const auto length = static_cast<std::size_t>(last - first);
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i carriageReturn = _mm_set1_epi8('\r');
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        for (; i + 16 <= length; i += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i));
+            const auto lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
+            if (lineFeeds == 0) {
+                afterCarriageReturn = first[i + 15] == '\r';
+                continue;
+            }
+            const auto carriageReturns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, carriageReturn)));
+            for (unsigned pairs = lineFeeds & ((carriageReturns << 1) | unsigned{afterCarriageReturn}); pairs != 0;
+                 pairs &= pairs - 1)
+                visit(base + static_cast<Offset>(i) + __builtin_ctz(pairs) - 1);
+            afterCarriageReturn = (carriageReturns >> 15) != 0;
+        }
+#endif
+        for (; i < length; ++i) {
+            if (first[i] == '\n' && afterCarriageReturn)
+                visit(base + static_cast<Offset>(i) - 1);
+            afterCarriageReturn = first[i] == '\r';
+        }
+        base += static_cast<Offset>(length);
+    });
+}
+
+}  // namespace
+
+// Wraps the whole text in one pass. A row whose line ends within the width
+// ends there, whatever it holds, so only lines longer than the width ask the
+// wrap rule about their rows.
+void WrappedText::take(Bytes&& text)
+{
+    const Bytes& source = text;
+    struct Whole {
+        const WrappedText& owner;
+        const Bytes& bytes;
+        Offset size() const { return bytes.size(); }
+        char at(Offset offset) const { return bytes.at(offset); }
+        std::string_view window(Offset from, Offset to) const
+        {
+            return windowIn(bytes, from, to, owner.windowAcrossGap);
+        }
+    } const whole{*this, source};
+
+    RowStarts wrapped(wrapWidth, blockBytes);
+    Offset rowStart = 0;
+    forEachLineBreak(source, [&](Offset carriageReturn) {
+        while (carriageReturn - rowStart > wrapWidth) {
+            const wraprule::RowEnd end = wraprule::endOfRow(whole, rowStart, wrapWidth);
+            wrapped.append(end.next, end.cut);
+            rowStart = end.next;
+            if (rowStart == carriageReturn + 2)
+                return;
+        }
+        wrapped.append(carriageReturn + 2, false);
+        rowStart = carriageReturn + 2;
+    });
+    for (wraprule::RowEnd end{rowStart}; (end = wraprule::endOfRow(whole, end.next, wrapWidth)).next >= 0;)
+        wrapped.append(end.next, end.cut);
+    wrapped.finishAppending();
+    bytes.swap(text);
+    rows.swap(wrapped);
 }
 
 void WrappedText::assign(std::string_view text)
 {
-    const PlainSource source(text);
-    RowStarts wrapped(wrapWidth);
-    for (wraprule::RowEnd end{0}; (end = wraprule::endOfRow(source, end.next, wrapWidth)).next >= 0;)
-        wrapped.append(end.next, end.cut);
-    wrapped.finishAppending();
-    const auto length = static_cast<Offset>(text.size());
-    bytes.assign(text.data(), length, length / 64 + 4096);
-    rows.swap(wrapped);
+    Bytes copied(blockBytes);
+    copied.assign(text.data(), static_cast<Offset>(text.size()));
+    take(std::move(copied));
 }
 
 namespace {
@@ -137,7 +206,6 @@ void WrappedText::replace(Offset position, Offset removeLength, std::string_view
     const Offset firstRun = rows.firstRowOf(edited.run) <= firstRow ? edited.run : edited.run - 1;
 
     // Everything that may fail comes before the first change.
-    bytes.reserve(delta);
     const Edited after(*this, position, removeLength, insert);
     const RowStarts::Run head{rows.run(firstRun).start, firstRow - rows.firstRowOf(firstRun)};
     rewrapped.clear();
@@ -167,8 +235,13 @@ void WrappedText::replace(Offset position, Offset removeLength, std::string_view
         appendRun(rewrapped, {end.next, cutsAhead}, end.cut);
         end.next += cutsAhead * wrapWidth;
     }
-    rows.reserve(static_cast<Offset>(rewrapped.size()) - (lastRun + 1 - firstRun));
+    auto inserted = [from = insert.data()](char* out, Offset count) mutable {
+        std::copy(from, from + count, out);
+        from += count;
+    };
+    bytes.prepare(position, removeLength, insertLength, inserted);
+    rows.prepare(firstRun, lastRun, rewrapped);
 
-    bytes.replace(position, removeLength, insert.data(), insertLength);
+    bytes.commit(position, removeLength, insertLength, inserted);
     rows.replace(firstRun, lastRun, rewrapped, delta);
 }

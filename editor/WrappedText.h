@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GapBuffer.h"
+#include "BlockedBuffer.h"
 #include "RowStarts.h"
 
 #include <cstdint>
@@ -12,8 +12,10 @@
 class WrappedText {
 public:
     using Offset = std::int64_t;
+    using Bytes = BlockedBuffer<char>;
 
-    explicit WrappedText(int width);
+    // blockBytes: the size the storage's blocks aim at; small ones for tests.
+    explicit WrappedText(int width, Offset blockBytes = Bytes::defaultBlockBytes);
 
     int width() const { return wrapWidth; }
     Offset length() const { return bytes.size(); }
@@ -21,7 +23,9 @@ public:
     std::string copy(Offset from, Offset to) const;
     std::string_view view(Offset from, Offset to) const;  // valid until the next change
 
+    const Bytes& storage() const { return bytes; }
     void assign(std::string_view text);
+    void take(Bytes&& text);  // bytes as they are; untouched if it throws
     void replace(Offset position, Offset removeLength, std::string_view insert);
 
     Offset rowCount() const { return rows.count(); }
@@ -39,8 +43,9 @@ private:
     class Edited;
 
     int wrapWidth;
-    // Handing out a row as one piece may move the gap; the text stays the same.
-    mutable GapBuffer<char> bytes;
+    Offset blockBytes;
+    // Handing out a row as one piece may move bytes between blocks; the text stays the same.
+    mutable Bytes bytes;
     RowStarts rows;
     std::vector<RowStarts::Run> rewrapped;
     mutable std::string windowAcrossGap;  // a window's bytes when they are not in one piece
