@@ -3,6 +3,7 @@
 #include "DescriptionFile.h"
 #include "EditControl.h"
 #include "FileDescriptor.h"
+#include "LineBreaks.h"
 #include "PeakMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -161,7 +162,7 @@ void NormalizeLineFeedsOnly(benchmark::State& state)
     const std::string text = sampleText(static_cast<std::size_t>(state.range(0)), "\n");
     for (auto _ : state) {
         std::string bytes = text;
-        normalizeLineBreaksInPlace(bytes);
+        normalizeLineBreaks(bytes);
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));

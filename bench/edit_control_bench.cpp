@@ -1,6 +1,6 @@
 #include "EditControl.h"
 #include "PeakMemory.h"
-#include "Windows1252.h"
+#include "LineBreaks.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,6 +2,7 @@
 
 #include "MemoKeyAction.h"
 #include "MemoKeyState.h"
+#include "LineBreaks.h"
 #include "Windows1252.h"
 
 #include <QApplication>

@@ -196,11 +196,11 @@ public:
         total += delta;
         if (plan.inPlace) {
             Block& block = blocks[plan.first];
-            T* slots = block.items.splice(position - starts[plan.first], removeCount, count);
-            fill(slots, count);
+            T* place = block.items.splice(position - starts[plan.first], removeCount, count);
+            fill(place, count);
             if constexpr (Shifted) {
                 for (Offset i = 0; i < count; ++i)
-                    slots[i] = stored(block, slots[i]);
+                    place[i] = stored(block, place[i]);
             }
             if (block.items.size() == 0) {
                 blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(plan.first));

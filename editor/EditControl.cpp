@@ -340,6 +340,23 @@ public:
         notify();
     }
 
+    // Refused like a text over capacity when memory runs out; the old text stays.
+    template <typename Take>
+    bool setText(Take take, Offset length)
+    {
+        if (length > capacity)
+            return false;
+        try {
+            take();
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        forgetHistory();
+        moveTo(0, false);
+        notify();
+        return true;
+    }
+
     // --- Undo ---
 
     void undo()
@@ -391,7 +408,7 @@ EditControl::~EditControl() = default;
 
 void EditControl::clear()
 {
-    setText({});
+    setText(std::string_view());
 }
 
 std::string EditControl::text() const
@@ -407,17 +424,17 @@ EditControl::Offset EditControl::textLength() const
 bool EditControl::setText(std::string_view text)
 {
     text = upToNul(text);
-    if (static_cast<Offset>(text.size()) > impl->capacity)
-        return false;
-    try {
-        impl->text.assign(text);
-    } catch (const std::bad_alloc&) {
-        return false;  // refused like a text over capacity; the old one stays
-    }
-    impl->forgetHistory();
-    impl->moveTo(0, false);
-    impl->notify();
-    return true;
+    return impl->setText([&] { impl->text.assign(text); }, static_cast<Offset>(text.size()));
+}
+
+bool EditControl::setText(Bytes&& text)
+{
+    return impl->setText([&] { impl->text.take(std::move(text)); }, text.size());
+}
+
+bool EditControl::textEquals(const Bytes& text) const
+{
+    return impl->text.storage() == text;
 }
 
 EditControl::Offset EditControl::selStart() const

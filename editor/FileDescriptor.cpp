@@ -22,12 +22,11 @@ FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
     return *this;
 }
 
-bool FileDescriptor::readUpTo(std::size_t size, std::string& bytes) const
+bool FileDescriptor::readUpTo(std::size_t size, char* bytes, std::size_t& done) const
 {
-    bytes.resize(size);
-    std::size_t done = 0;
+    done = 0;
     while (done < size) {
-        const ssize_t count = ::read(descriptor, bytes.data() + done, size - done);
+        const ssize_t count = ::read(descriptor, bytes + done, size - done);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
@@ -36,7 +35,6 @@ bool FileDescriptor::readUpTo(std::size_t size, std::string& bytes) const
             break;
         done += static_cast<std::size_t>(count);
     }
-    bytes.resize(done);
     return true;
 }
 

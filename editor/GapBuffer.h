@@ -92,9 +92,9 @@ public:
 
     void replace(Offset position, Offset removeCount, const T* values, Offset count)
     {
-        T* slots = splice(position, removeCount, count);
+        T* place = splice(position, removeCount, count);
         if (count > 0)
-            std::memcpy(slots, values, static_cast<std::size_t>(count) * sizeof(T));
+            std::memcpy(place, values, static_cast<std::size_t>(count) * sizeof(T));
     }
 
     void append(T value) { *splice(size(), 0, 1) = value; }

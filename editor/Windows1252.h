@@ -19,7 +19,3 @@ std::string toUtf8(std::string_view bytes);
 std::string fromUtf8(std::string_view utf8);
 
 }
-
-// The text as the control takes it from the clipboard: a lone CR or LF becomes
-// CR LF, and a NUL ends the text.
-std::string normalizePastedText(std::string_view text);

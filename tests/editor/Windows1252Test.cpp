@@ -43,13 +43,4 @@ TEST(Windows1252, Utf8Conversion)
         EXPECT_EQ(windows1252::fromUtf8(c.utf8), c.bytes) << c.utf8;
 }
 
-TEST(Windows1252, NormaliseLineBreaks)
-{
-    struct Case { std::string in; std::string out; };
-    for (const Case& c : {Case{"a\r\nb", "a\r\nb"}, Case{"a\nb", "a\r\nb"}, Case{"a\rb", "a\r\nb"},
-                          Case{"\n\r", "\r\n\r\n"}, Case{"\r\r\n", "\r\n\r\n"}, Case{"end\r", "end\r\n"},
-                          Case{std::string("ab\0\ncd", 6), "ab"}, Case{"", ""}})
-        EXPECT_EQ(normalizePastedText(c.in), c.out);
-}
-
 }  // namespace
