@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
+#include <malloc.h>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -102,6 +103,7 @@ void load(benchmark::State& state, std::string_view lineBreak)
     for (auto _ : state) {
         state.PauseTiming();
         control.clear();  // otherwise the second load finds the text unchanged
+        ::malloc_trim(0);  // freed blocks go back to the system, so the peak counts what the load takes
         const peakmemory::Watch watch;
         state.ResumeTiming();
         LoadFromFile(control, path);

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -127,7 +128,7 @@ void writeInPlace(FileDescriptor& file, off_t oldSize, std::string_view text)
 namespace {
 
 struct FileText {
-    EditControl::Bytes bytes;
+    GrowingText text;
     bool cutAtNul = false;  // then the file's content cannot equal any text
 };
 
@@ -135,11 +136,11 @@ struct FileText {
 // LF, read straight into the blocks of a text a block at a time: a file whose
 // text ends early costs no more than that text, and a text over capacity is
 // refused as soon as it gets there.
-FileText readText(const FileDescriptor& file, std::size_t size, EditControl::Offset capacity, const std::string& path)
+FileText readText(const FileDescriptor& file, std::size_t size, const EditControl& control, const std::string& path)
 {
     constexpr auto blockBytes = static_cast<std::size_t>(EditControl::defaultBlockBytes);
-    FileText result;
-    EditControl::Bytes& text = result.bytes;
+    FileText result{GrowingText(control.wrapWidth())};
+    GrowingText& text = result.text;
     std::size_t left = size;
     // A block's last CR goes to the next block, where its LF would be.
     bool carriageReturnHeld = false;
@@ -166,9 +167,11 @@ FileText readText(const FileDescriptor& file, std::size_t size, EditControl::Off
         block = text.resizeLastBlock(static_cast<EditControl::Offset>(length + added));
         if (added > 0)
             spreadLineBreaks(block, length, added);
-        if (text.size() > capacity)
+        if (text.size() > control.capacity())
             throwOverCapacity();
+        text.wrapNewBytes();
     }
+    text.finish();
     return result;
 }
 
@@ -179,15 +182,15 @@ void LoadFromFile(EditControl& control, const std::string& path)
     struct stat info {};
     const FileDescriptor file = openForReading(path, info);
     const RedrawPause pause(control);
-    FileText text;
+    std::optional<FileText> read;
     try {
-        text = readText(file, static_cast<std::size_t>(info.st_size), control.capacity(), path);
+        read.emplace(readText(file, static_cast<std::size_t>(info.st_size), control, path));
     } catch (const std::bad_alloc&) {
         throwOverCapacity();
     }
-    if (!text.cutAtNul && control.textEquals(text.bytes))
+    if (!read->cutAtNul && control.textEquals(read->text.storage()))
         return;
-    if (!control.setText(std::move(text.bytes)))
+    if (!control.setText(std::move(read->text)))
         throwOverCapacity();
 }
 

@@ -427,7 +427,7 @@ bool EditControl::setText(std::string_view text)
     return impl->setText([&] { impl->text.assign(text); }, static_cast<Offset>(text.size()));
 }
 
-bool EditControl::setText(Bytes&& text)
+bool EditControl::setText(GrowingText&& text)
 {
     return impl->setText([&] { impl->text.take(std::move(text)); }, text.size());
 }

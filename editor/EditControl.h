@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BlockedBuffer.h"
+#include "WrappedText.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,7 +15,7 @@
 class EditControl {
 public:
     using Offset = std::int64_t;
-    using Bytes = BlockedBuffer<char>;  // how the control stores its text
+    using Bytes = WrappedText::Bytes;  // how the control stores its text
 
     static constexpr Offset defaultCapacity = 0x7FFFFFFE;
     static constexpr int defaultWrapWidth = 42;
@@ -33,7 +33,7 @@ public:
     std::string text() const;                  // the exact text, no soft breaks
     Offset textLength() const;
     bool setText(std::string_view text);       // takes text up to its first NUL; false if over capacity or out of memory
-    bool setText(Bytes&& text);                // the same for a text without NUL, taken without a copy
+    bool setText(GrowingText&& text);          // the same for a finished text without NUL, taken without a copy
     bool textEquals(const Bytes& text) const;
     Offset selStart() const;                   // lower end of the selection
     Offset selEnd() const;                     // upper end of the selection

@@ -4,13 +4,15 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-// One past the last occurrence of byte before end; 0 when there is none.
-std::size_t endOfLast(const char* data, char byte, std::size_t end)
+bool isLineBreak(char byte)
 {
-    const void* found = ::memrchr(data, byte, end);
-    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) + 1 : 0;
+    return byte == '\r' || byte == '\n';
 }
 
 }  // namespace
@@ -41,32 +43,47 @@ std::size_t countLoneLineBreaks(std::string_view bytes)
     return static_cast<std::size_t>(lone);
 }
 
-// Spreads from the back, a run of ordinary bytes at a time; everything
-// before the first lone break stays where it is.
+// Spreads from the back, a run of ordinary bytes at a time, finding CR and LF
+// a vector of bytes at a time; everything before the first lone break stays
+// where it is. Bytes are read before anything is written over them.
 void spreadLineBreaks(char* data, std::size_t size, std::size_t added)
 {
     std::size_t source = size;
     std::size_t target = size + added;
-    // Each search is repeated only once its find is used, so the whole
-    // spreading reads every byte about once.
-    std::size_t carriageReturnEnd = endOfLast(data, '\r', source);
-    std::size_t lineFeedEnd = endOfLast(data, '\n', source);
-    while (target > source) {
-        const std::size_t lineBreak = std::max(carriageReturnEnd, lineFeedEnd) - 1;
-        // Read before writing: the last CR LF written may land on these bytes.
-        const bool lineFeed = data[lineBreak] == '\n';
-        const bool pair = lineFeed && lineBreak > 0 && data[lineBreak - 1] == '\r';
-        const std::size_t run = source - lineBreak - 1;
+    // byte: a CR or LF at or above source has been moved already (the CR of a pair).
+    const auto spreadAt = [&](std::size_t byte) {
+        if (byte >= source)
+            return;
+        const bool pair = data[byte] == '\n' && byte > 0 && data[byte - 1] == '\r';
+        const std::size_t run = source - byte - 1;
         target -= run;
-        std::memmove(data + target, data + lineBreak + 1, run);
+        std::memmove(data + target, data + byte + 1, run);
         target -= 2;
         std::memcpy(data + target, "\r\n", 2);
-        source = pair ? lineBreak - 1 : lineBreak;
-        if (lineFeed)
-            lineFeedEnd = endOfLast(data, '\n', source);
-        if (!lineFeed || pair)
-            carriageReturnEnd = endOfLast(data, '\r', source);
+        source = pair ? byte - 1 : byte;
+    };
+    std::size_t whole = size;
+#if defined(__SSE2__)
+    whole = size / 16 * 16;
+#endif
+    for (std::size_t byte = size; byte-- > whole && target > source;) {
+        if (isLineBreak(data[byte]))
+            spreadAt(byte);
     }
+#if defined(__SSE2__)
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    for (std::size_t group = whole; group > 0 && target > source; group -= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + group - 16));
+        auto breaks = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, carriageReturn), _mm_cmpeq_epi8(chunk, lineFeed))));
+        while (breaks != 0 && target > source) {
+            const int highest = 31 - __builtin_clz(breaks);
+            spreadAt(group - 16 + static_cast<std::size_t>(highest));
+            breaks &= ~(1u << highest);
+        }
+    }
+#endif
 }
 
 void normalizeLineBreaks(std::string& bytes)

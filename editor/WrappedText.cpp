@@ -93,14 +93,15 @@ std::string_view WrappedText::window(Offset from, Offset to) const
 
 namespace {
 
-// Calls visit(offset) for the CR of every CR LF in bytes, in order, looking
-// at a vector of bytes at a time where the machine has them.
+// Calls visit(offset) for the CR of every CR LF that ends in [from, to) of
+// bytes, in order, looking at a vector of bytes at a time where the machine
+// has them. afterCarriageReturn: whether the byte before from is a CR; on
+// return, whether the byte before to is.
 template <typename Visit>
-void forEachLineBreak(const WrappedText::Bytes& bytes, Visit visit)
+void forEachLineBreak(const WrappedText::Bytes& bytes, Offset from, Offset to, bool& afterCarriageReturn, Visit visit)
 {
-    Offset base = 0;
-    bool afterCarriageReturn = false;
-    bytes.forEachPiece(0, bytes.size(), [&](const char* first, const char* last) {
+    Offset base = from;
+    bytes.forEachPiece(from, to, [&](const char* first, const char* last) {
         const auto length = static_cast<std::size_t>(last - first);
         std::size_t i = 0;
 #if defined(__SSE2__)
@@ -131,47 +132,61 @@ void forEachLineBreak(const WrappedText::Bytes& bytes, Visit visit)
 
 }  // namespace
 
-// Wraps the whole text in one pass. A row whose line ends within the width
-// ends there, whatever it holds, so only lines longer than the width ask the
-// wrap rule about their rows.
-void WrappedText::take(Bytes&& text)
+GrowingText::GrowingText(int width, Offset blockBytes)
+    : width(width), bytes(blockBytes), rows(width, blockBytes)
 {
-    const Bytes& source = text;
-    struct Whole {
-        const WrappedText& owner;
-        const Bytes& bytes;
-        Offset size() const { return bytes.size(); }
-        char at(Offset offset) const { return bytes.at(offset); }
-        std::string_view window(Offset from, Offset to) const
-        {
-            return windowIn(bytes, from, to, owner.windowAcrossGap);
-        }
-    } const whole{*this, source};
+}
 
-    RowStarts wrapped(wrapWidth, blockBytes);
-    Offset rowStart = 0;
-    forEachLineBreak(source, [&](Offset carriageReturn) {
-        while (carriageReturn - rowStart > wrapWidth) {
-            const wraprule::RowEnd end = wraprule::endOfRow(whole, rowStart, wrapWidth);
-            wrapped.append(end.next, end.cut);
+std::string_view GrowingText::Source::window(Offset from, Offset to) const
+{
+    return windowIn(text.bytes, from, to, text.windowAcrossBlocks);
+}
+
+// A row whose line ends within the width ends there, whatever it holds, so
+// only lines longer than the width ask the wrap rule about their rows. That
+// needs no byte past the line's CR LF.
+void GrowingText::wrapNewBytes()
+{
+    const Source source{*this};
+    forEachLineBreak(bytes, wrapped, bytes.size(), afterCarriageReturn, [&](Offset carriageReturn) {
+        while (carriageReturn - rowStart > width) {
+            const wraprule::RowEnd end = wraprule::endOfRow(source, rowStart, width);
+            rows.append(end.next, end.cut);
             rowStart = end.next;
             if (rowStart == carriageReturn + 2)
                 return;
         }
-        wrapped.append(carriageReturn + 2, false);
+        rows.append(carriageReturn + 2, false);
         rowStart = carriageReturn + 2;
     });
-    for (wraprule::RowEnd end{rowStart}; (end = wraprule::endOfRow(whole, end.next, wrapWidth)).next >= 0;)
-        wrapped.append(end.next, end.cut);
-    wrapped.finishAppending();
-    bytes.swap(text);
-    rows.swap(wrapped);
+    wrapped = bytes.size();
+}
+
+void GrowingText::finish()
+{
+    wrapNewBytes();
+    const Source source{*this};
+    for (wraprule::RowEnd end{rowStart}; (end = wraprule::endOfRow(source, end.next, width)).next >= 0;)
+        rows.append(end.next, end.cut);
+    rows.finishAppending();
+}
+
+void WrappedText::take(GrowingText&& text)
+{
+    bytes.swap(text.bytes);
+    rows.swap(text.rows);
 }
 
 void WrappedText::assign(std::string_view text)
 {
-    Bytes copied(blockBytes);
-    copied.assign(text.data(), static_cast<Offset>(text.size()));
+    GrowingText copied(wrapWidth, blockBytes);
+    for (std::size_t done = 0; done < text.size();) {
+        const std::size_t count = std::min(text.size() - done, static_cast<std::size_t>(blockBytes));
+        std::copy_n(text.data() + done, count, copied.appendBlock(static_cast<Offset>(count)));
+        done += count;
+        copied.wrapNewBytes();
+    }
+    copied.finish();
     take(std::move(copied));
 }
 

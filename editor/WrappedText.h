@@ -8,6 +8,44 @@
 #include <string_view>
 #include <vector>
 
+// A whole text filled from its end a block at a time, as a file is read, and
+// wrapped as each block comes, while its bytes are still in the cache: for a
+// WrappedText to take without a copy.
+class GrowingText {
+public:
+    using Offset = std::int64_t;
+    using Bytes = BlockedBuffer<char>;
+
+    explicit GrowingText(int width, Offset blockBytes = Bytes::defaultBlockBytes);
+
+    Offset size() const { return bytes.size(); }
+    const Bytes& storage() const { return bytes; }
+    // As Bytes::appendBlock and Bytes::resizeLastBlock.
+    char* appendBlock(Offset count) { return bytes.appendBlock(count); }
+    char* resizeLastBlock(Offset count) { return bytes.resizeLastBlock(count); }
+    void wrapNewBytes();  // rows for the bytes added since the last call
+    void finish();  // the rows after the last line break; nothing may be added afterwards
+
+private:
+    friend class WrappedText;
+
+    // The wrap rule's view of the bytes so far.
+    struct Source {
+        const GrowingText& text;
+        Offset size() const { return text.bytes.size(); }
+        char at(Offset offset) const { return text.bytes.at(offset); }
+        std::string_view window(Offset from, Offset to) const;
+    };
+
+    int width;
+    Bytes bytes;
+    RowStarts rows;
+    Offset wrapped = 0;   // bytes looked at by wrapNewBytes
+    Offset rowStart = 0;  // the row being wrapped
+    bool afterCarriageReturn = false;
+    mutable std::string windowAcrossBlocks;
+};
+
 // The text's bytes together with the start offset of every displayed row.
 class WrappedText {
 public:
@@ -25,7 +63,7 @@ public:
 
     const Bytes& storage() const { return bytes; }
     void assign(std::string_view text);
-    void take(Bytes&& text);  // bytes as they are; untouched if it throws
+    void take(GrowingText&& text);  // after its finish()
     void replace(Offset position, Offset removeLength, std::string_view insert);
 
     Offset rowCount() const { return rows.count(); }
