@@ -34,8 +34,7 @@ constexpr int autoScrollInterval = 50;
 
 std::string toControlText(const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    return windows1252::fromUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return windows1252::fromUtf16(std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())));
 }
 
 QString fromControlText(std::string_view bytes)

@@ -147,7 +147,8 @@ FileText readText(const FileDescriptor& file, std::size_t size, const EditContro
     for (bool done = false; !done;) {
         const std::size_t held = carriageReturnHeld ? 1 : 0;
         const std::size_t wanted = std::min(left, blockBytes);
-        char* block = text.appendBlock(static_cast<EditControl::Offset>(held + wanted));
+        // Room for a few lone line breaks, so that normalising seldom needs a new place for the block.
+        char* block = text.appendBlock(static_cast<EditControl::Offset>(held + wanted + wanted / 16));
         if (carriageReturnHeld)
             block[0] = '\r';
         std::size_t got = 0;

@@ -97,7 +97,15 @@ public:
             std::memcpy(place, values, static_cast<std::size_t>(count) * sizeof(T));
     }
 
-    void append(T value) { *splice(size(), 0, 1) = value; }
+    void append(T value)
+    {
+        if (gapLength > 0 && gapStart + gapLength == capacity) {  // the gap is at the end already
+            data[gapStart++] = value;
+            --gapLength;
+            return;
+        }
+        *splice(size(), 0, 1) = value;
+    }
 
     // Exactly count elements with no room to spare: the first min(size(),
     // count) stay, the rest are for the caller to fill through the result.

@@ -113,4 +113,20 @@ std::string fromUtf8(std::string_view utf8)
     return out;
 }
 
+std::string fromUtf16(std::u16string_view utf16)
+{
+    std::string out;
+    out.reserve(utf16.size() + utf16.size() / 16 + 16);
+    for (std::size_t at = 0; at < utf16.size(); ++at) {
+        const char16_t unit = utf16[at];
+        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && at + 1 < utf16.size() && utf16[at + 1] >= 0xDC00
+                          && utf16[at + 1] <= 0xDFFF;
+        if (pair)
+            ++at;  // beyond Windows-1252 like every character outside the basic plane
+        const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+        out += static_cast<char>(surrogate ? '?' : fromCodePoint(unit));
+    }
+    return out;
+}
+
 }  // namespace windows1252

@@ -259,4 +259,6 @@ void WrappedText::replace(Offset position, Offset removeLength, std::string_view
 
     bytes.commit(position, removeLength, insertLength, inserted);
     rows.replace(firstRun, lastRun, rewrapped, delta);
+    if (rewrapped.capacity() > 4096)
+        std::vector<RowStarts::Run>().swap(rewrapped);  // a large paste's rows are not kept for the next edit
 }
