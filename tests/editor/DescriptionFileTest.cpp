@@ -470,6 +470,68 @@ TEST_F(DescriptionFileTest, savingThroughALinkReplacesItsTargetAndKeepsTheLink)
     }
 }
 
+// A link another user planted in a sticky folder that everyone may write is
+// not followed, as the system's protected links would not be.
+TEST_F(DescriptionFileTest, linksInASharedStickyFolderAreFollowedOnlyIfOwnedByUsOrTheFolderOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run as root to give links to another user";
+    const uid_t other = 65534;
+    const struct {
+        const char* name;
+        fs::perms folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    } cases[] = {
+        {"another's link in a sticky shared folder", fs::perms::all | fs::perms::sticky_bit, 0, other, false},
+        {"our own link there", fs::perms::all | fs::perms::sticky_bit, 0, 0, true},
+        {"the folder owner's link there", fs::perms::all | fs::perms::sticky_bit, other, other, true},
+        {"another's link in a shared folder without sticky bit", fs::perms::all, 0, other, true},
+        {"another's link in a sticky folder not everyone may write",
+         fs::perms::owner_all | fs::perms::group_all | fs::perms::sticky_bit, 0, other, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        const std::string target = writeFile("ziel.diz", "alt");
+        fs::create_directory(folder / "geteilt");
+        const std::string link = pathOf("geteilt/FILE_ID.DIZ");
+        fs::create_symlink(target, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        ASSERT_EQ(::chown((folder / "geteilt").c_str(), c.folderOwner, c.folderOwner), 0);
+        fs::permissions(folder / "geteilt", c.folderMode);
+
+        if (c.followed) {
+            save("neu", link);
+        } else {
+            expectFailure<EFCreateError>([&] { save("neu", link); }, withPath(createFailure, link));
+        }
+        EXPECT_EQ(readFile(target), c.followed ? "neu" : "alt");
+        EXPECT_EQ(fs::read_symlink(link), target);
+        EXPECT_EQ(entries("geteilt"), std::set<std::string>{"FILE_ID.DIZ"});
+        EXPECT_EQ(entries(), (std::set<std::string>{"geteilt", "ziel.diz"}));
+    }
+}
+
+// Like opening the path, saving follows at most 40 links in a row.
+TEST_F(DescriptionFileTest, aChainOfMoreThanFortyLinksIsRefused)
+{
+    const std::string target = writeFile("ziel.diz", "alt");
+    fs::create_symlink("ziel.diz", folder / "l1");
+    for (int link = 2; link <= 41; ++link)
+        fs::create_symlink("l" + std::to_string(link - 1), folder / ("l" + std::to_string(link)));
+
+    expectFailure<EFCreateError>([&] { save("neu", pathOf("l41")); }, withPath(createFailure, pathOf("l41")));
+    EXPECT_EQ(readFile(target), "alt");
+    save("neu", pathOf("l40"));
+    EXPECT_EQ(readFile(target), "neu");
+    for (int link = 1; link <= 41; ++link)
+        EXPECT_TRUE(fs::is_symlink(folder / ("l" + std::to_string(link)))) << link;
+    EXPECT_EQ(entries().size(), 42u);
+}
+
 TEST_F(DescriptionFileTest, savingKeepsPermissionBitsAndOwner)
 {
     const std::string path = writeFile("FILE_ID.DIZ", "alt");
