@@ -124,12 +124,14 @@ FileDescriptor openExisting(const std::string& target, struct stat& info, const 
 }
 
 // For a file with several names, or in a folder where nothing new may be
-// made. Space is reserved before the first byte is overwritten, so a full
-// disk is found while the old content is still whole.
+// made. Space for every byte to be written is reserved before the first is
+// overwritten, so a full disk is found while the old content is still whole:
+// a file shorter than the text needs more, and a sparse one may have holes
+// where the text goes.
 void writeInPlace(FileDescriptor& file, off_t oldSize, std::string_view text)
 {
     const auto newSize = static_cast<off_t>(text.size());
-    if (newSize > oldSize && ::fallocate(file.get(), 0, 0, newSize) != 0
+    if (newSize > 0 && ::fallocate(file.get(), 0, 0, newSize) != 0
         && errno != EOPNOTSUPP && errno != ENOSYS) {
         if (::ftruncate(file.get(), oldSize) != 0) {
             // Nothing more to do: the write error below says it all.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <grp.h>
@@ -15,6 +16,8 @@
 #include <random>
 #include <set>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -68,9 +71,10 @@ std::string referenceNormalization(std::string_view bytes)
 
 enum class Identity { Current, Nobody };
 
-// Runs action in a forked child, as nobody or with a file size limit, and
-// returns what happened there: "ok" or the failure's kind and message.
-std::string outcomeInChild(const std::function<void()>& action, Identity identity, rlim_t fileSizeLimit = RLIM_INFINITY)
+// Runs report in a forked child, as nobody or with a file size limit, and
+// returns what it returned there, or the failure's kind and message.
+std::string reportFromChild(const std::function<std::string()>& report, Identity identity,
+                            rlim_t fileSizeLimit = RLIM_INFINITY)
 {
     int channel[2];
     if (::pipe(channel) != 0)
@@ -78,7 +82,7 @@ std::string outcomeInChild(const std::function<void()>& action, Identity identit
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        std::string outcome = "ok";
+        std::string outcome;
         const uid_t nobody = 65534;
         const rlimit limit{fileSizeLimit, fileSizeLimit};
         if (identity == Identity::Nobody && ::geteuid() == 0
@@ -89,7 +93,7 @@ std::string outcomeInChild(const std::function<void()>& action, Identity identit
             outcome = "cannot limit file size";
         } else {
             try {
-                action();
+                outcome = report();
             } catch (const EFOpenError& failure) {
                 outcome = "EFOpenError: " + failure.message();
             } catch (const EFCreateError& failure) {
@@ -114,6 +118,12 @@ std::string outcomeInChild(const std::function<void()>& action, Identity identit
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "child ended abnormally: " + outcome;
     return outcome;
+}
+
+// "ok" or the failure's kind and message.
+std::string outcomeInChild(const std::function<void()>& action, Identity identity, rlim_t fileSizeLimit = RLIM_INFINITY)
+{
+    return reportFromChild([&] { action(); return std::string("ok"); }, identity, fileSizeLimit);
 }
 
 template <typename Failure>
@@ -439,6 +449,77 @@ TEST_F(DescriptionFileTest, fullDiskKeepsTheOldFileWhole)
         EXPECT_EQ(outcomeInChild([&] { save(text, path); }, Identity::Current, 4096), "EWriteError: " + writeFailure);
         EXPECT_EQ(readFile(path), old);
         EXPECT_EQ(entries(), before);
+    }
+}
+
+// Mounts a small file system on folder, seen only by this process and the
+// ones it starts; for a child process. False where the system allows no mount.
+bool mountSmallDisk(const fs::path& folder, const char* size)
+{
+    const std::string options = std::string("size=") + size;
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+           && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+// Fills the file system holding folder up to the last byte.
+void fillDisk(const fs::path& folder)
+{
+    const int file = ::open((folder / "voll").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::string block(4096, 'f');
+    for (std::size_t size = block.size(); size > 0; size /= 2) {
+        while (::write(file, block.data(), size) == static_cast<ssize_t>(size)) {
+        }
+    }
+    ::close(file);
+}
+
+// A file with two names is written in place; on a full disk the space for
+// all that will be written must be there before its first byte is, holes in
+// a sparse file included, whatever the file's length.
+TEST_F(DescriptionFileTest, inPlaceSaveOnAFullDiskLeavesTheOldContentWhole)
+{
+    const struct {
+        const char* name;
+        off_t length;  // the old file's length
+        bool sparse;   // only its first and last bytes are written
+    } cases[] = {
+        {"sparse file longer than the text", 1024 * 1024, true},
+        {"file shorter than the text", 8 * 1024, false},
+    };
+    const std::string text(100 * 1024, 'x');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string report = reportFromChild([&] {
+            if (!mountSmallDisk(folder, "2m"))
+                return std::string("no mount");
+            std::string old = c.sparse ? std::string(static_cast<std::size_t>(c.length), '\0')
+                                       : std::string(static_cast<std::size_t>(c.length), 'a');
+            old.replace(0, 5, "Start");
+            old.replace(old.size() - 4, 4, "Ende");
+            const std::string path = pathOf("FILE_ID.DIZ");
+            const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            const bool written = ::pwrite(file, "Start", 5, 0) == 5
+                                 && ::pwrite(file, "Ende", 4, c.length - 4) == 4
+                                 && (c.sparse || ::pwrite(file, old.data() + 5, old.size() - 9, 5) == static_cast<ssize_t>(old.size() - 9));
+            ::close(file);
+            fs::create_hard_link(path, folder / "zweiter Name");
+            fillDisk(folder);
+            if (!written || readFile(path) != old)
+                return std::string("fixture not made");
+
+            std::string outcome = "saved";
+            try {
+                save(text, path);
+            } catch (const EWriteError& failure) {
+                outcome = failure.message();
+            }
+            const bool kept = readFile(path) == old && readFile(pathOf("zweiter Name")) == old;
+            return outcome + (kept ? ", old content kept" : ", old content lost") + ", "
+                   + std::to_string(entries().size()) + " files";
+        }, Identity::Current);
+        if (report == "no mount")
+            GTEST_SKIP() << "this system allows no private small file system for the full disk";
+        EXPECT_EQ(report, writeFailure + ", old content kept, 3 files");
     }
 }
 
