@@ -210,16 +210,16 @@ void SaveToFile(const EditControl& control, const std::string& path)
     const std::string text = control.text();
 
     // Other names of the file must see the new content, so it stays the same file.
-    if (existing.isOpen() && info.st_nlink > 1) {
-        writeInPlace(existing, info.st_size, text);
-        return;
-    }
-    ReplacementFile replacement(folderOf(target), existing.isOpen() ? &info : nullptr);
-    if (!replacement.isOpen()) {
-        if (!existing.isOpen())
-            throwCreateError(path);
-        writeInPlace(existing, info.st_size, text);
-        return;
+    if (existing.isOpen() && info.st_nlink > 1)
+        return writeInPlace(existing, info.st_size, text);
+    ReplacementFile replacement(folderOf(target), existing.isOpen() ? &existing : nullptr, &info);
+    if (!replacement.isOpen() && !existing.isOpen())
+        throwCreateError(path);
+    // A new file that cannot have the old one's owner, group or attributes
+    // would change them for everyone: then the file stays the same one.
+    if (!replacement.isOpen() || !replacement.tookOverAll()) {
+        replacement.discard();
+        return writeInPlace(existing, info.st_size, text);
     }
     if (!replacement.write(text))
         throwWriteError();

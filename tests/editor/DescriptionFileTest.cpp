@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
@@ -13,13 +14,16 @@
 #include <functional>
 #include <grp.h>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
+#include <tuple>
 #include <signal.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -629,6 +633,108 @@ TEST_F(DescriptionFileTest, savingKeepsPermissionBitsAndOwner)
     EXPECT_EQ(info.st_uid, owner);
     EXPECT_EQ(info.st_gid, group);
     EXPECT_EQ(readFile(path), "neu");
+}
+
+using Attributes = std::map<std::string, std::string>;
+
+Attributes attributesOf(const std::string& path)
+{
+    Attributes attributes;
+    std::string names(static_cast<std::size_t>(std::max<ssize_t>(0, ::listxattr(path.c_str(), nullptr, 0))), '\0');
+    names.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::listxattr(path.c_str(), names.data(), names.size()))));
+    for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+        const std::string name = names.c_str() + at;
+        std::string value(static_cast<std::size_t>(std::max<ssize_t>(0, ::getxattr(path.c_str(), name.c_str(), nullptr, 0))), '\0');
+        value.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::getxattr(path.c_str(), name.c_str(), value.data(), value.size()))));
+        attributes[name] = value;
+    }
+    return attributes;
+}
+
+// An access ACL as the system keeps it: owner rw, nobody rw, group r, mask rw, others r.
+std::string accessAclGivingNobodyWrite()
+{
+    std::string acl;
+    const auto add = [&acl](std::uint32_t value, int bytes) {
+        for (int byte = 0; byte < bytes; ++byte)
+            acl += static_cast<char>((value >> (8 * byte)) & 0xFF);
+    };
+    const std::uint32_t noId = 0xFFFFFFFF;
+    add(2, 4);  // version
+    for (const auto& [tag, permissions, id] : {std::tuple{0x01u, 6u, noId}, std::tuple{0x02u, 6u, 65534u},
+                                               std::tuple{0x04u, 4u, noId}, std::tuple{0x10u, 6u, noId},
+                                               std::tuple{0x20u, 4u, noId}}) {
+        add(tag, 2);
+        add(permissions, 2);
+        add(id, 4);
+    }
+    return acl;
+}
+
+// Another user saving a file must not change who it belongs to or lose its
+// ACL and extended attributes. Where a new file cannot take all of them over,
+// the file is written in place and so stays the same file.
+TEST_F(DescriptionFileTest, savingKeepsOwnerGroupAclAndExtendedAttributes)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run as root to make files of other users";
+    const uid_t nobody = 65534;
+    const uid_t root = 0;
+    const struct {
+        const char* name;
+        Identity saver;
+        uid_t owner;
+        gid_t group;
+        Attributes attributes;
+        bool replaced;  // else written in place
+        bool folderGivesAcl = false;  // the folder has a default ACL for new files
+    } cases[] = {
+        {"ACL and attribute, saved by root", Identity::Current, nobody, nobody,
+         {{"system.posix_acl_access", accessAclGivingNobodyWrite()}, {"user.note", "x"}}, true},
+        {"ACL and attribute, saved by the owner", Identity::Nobody, nobody, nobody,
+         {{"system.posix_acl_access", accessAclGivingNobodyWrite()}, {"user.note", "x"}}, true},
+        {"another owner, saved by a member of the group", Identity::Nobody, root, nobody, {}, false},
+        {"a group the saver is not in", Identity::Nobody, nobody, root, {}, false},
+        {"an attribute only root may set, saved by the owner", Identity::Nobody, nobody, nobody,
+         {{"security.kladdo", "v"}, {"user.note", "x"}}, false},
+        {"no ACL, in a folder that gives new files one", Identity::Current, nobody, nobody, {}, true, true},
+    };
+    fs::permissions(folder, fs::perms::all);
+    const std::string path = pathOf("FILE_ID.DIZ");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        writeFile("FILE_ID.DIZ", "alter Inhalt");
+        ASSERT_EQ(::chown(path.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+        for (const auto& [name, value] : c.attributes) {
+            if (::setxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0) != 0 && errno == ENOTSUP) {
+                GTEST_SKIP() << "the file system of " << folder << " keeps no " << name;
+            }
+            ASSERT_EQ(attributesOf(path)[name], value);
+        }
+        const std::string defaultAcl = accessAclGivingNobodyWrite();
+        if (c.folderGivesAcl
+            && ::setxattr(folder.c_str(), "system.posix_acl_default", defaultAcl.data(), defaultAcl.size(), 0) != 0) {
+            GTEST_SKIP() << "the file system of " << folder << " keeps no default ACL";
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+        EXPECT_EQ(outcomeInChild([&] { save("neu", path); }, c.saver), "ok");
+        if (c.folderGivesAcl) {
+            ASSERT_EQ(::removexattr(folder.c_str(), "system.posix_acl_default"), 0);
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(readFile(path), "neu");
+        EXPECT_EQ(after.st_ino != before.st_ino, c.replaced);
+        EXPECT_EQ(after.st_uid, c.owner);
+        EXPECT_EQ(after.st_gid, c.group);
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+        EXPECT_EQ(attributesOf(path), c.attributes);
+        EXPECT_EQ(entries(), std::set<std::string>{"FILE_ID.DIZ"});
+    }
 }
 
 TEST_F(DescriptionFileTest, fileWithTwoNamesIsWrittenInPlace)
