@@ -80,6 +80,8 @@ public:
 private:
     class Edited;
 
+    Offset firstRowLookingAt(Offset offset, Offset row) const;
+
     int wrapWidth;
     Offset blockBytes;
     // Handing out a row as one piece may move bytes between blocks; the text stays the same.
