@@ -129,9 +129,9 @@ FileDescriptor openExisting(const std::string& target, struct stat& info, const 
 // overwritten, so a full disk is found while the old content is still whole:
 // a file shorter than the text needs more, and a sparse one may have holes
 // where the text goes.
-void writeInPlace(FileDescriptor& file, off_t oldSize, std::string_view text)
+void writeInPlace(FileDescriptor& file, off_t oldSize, const EditControl& control)
 {
-    const auto newSize = static_cast<off_t>(text.size());
+    const auto newSize = static_cast<off_t>(control.textLength());
     if (newSize > 0 && ::fallocate(file.get(), 0, 0, newSize) != 0
         && errno != EOPNOTSUPP && errno != ENOSYS) {
         if (::ftruncate(file.get(), oldSize) != 0) {
@@ -139,7 +139,7 @@ void writeInPlace(FileDescriptor& file, off_t oldSize, std::string_view text)
         }
         throwWriteError();
     }
-    if (!file.writeAll(text) || ::ftruncate(file.get(), newSize) != 0 || !file.syncToDisk()
+    if (!file.writeAll(control.textPieces()) || ::ftruncate(file.get(), newSize) != 0 || !file.syncToDisk()
         || !file.close())
         throwWriteError();
 }
@@ -223,11 +223,10 @@ void SaveToFile(const EditControl& control, const std::string& path)
         throwCreateError(path);
     struct stat info {};
     FileDescriptor existing = openExisting(target, info, path);
-    const std::string text = control.text();
 
     // Other names of the file must see the new content, so it stays the same file.
     if (existing.isOpen() && info.st_nlink > 1)
-        return writeInPlace(existing, info.st_size, text);
+        return writeInPlace(existing, info.st_size, control);
     ReplacementFile replacement(folderOf(target), existing.isOpen() ? &existing : nullptr, &info);
     if (!replacement.isOpen() && !existing.isOpen())
         throwCreateError(path);
@@ -235,14 +234,14 @@ void SaveToFile(const EditControl& control, const std::string& path)
     // would change them for everyone: then the file stays the same one.
     if (!replacement.isOpen() || !replacement.tookOverAll()) {
         replacement.discard();
-        return writeInPlace(existing, info.st_size, text);
+        return writeInPlace(existing, info.st_size, control);
     }
-    if (!replacement.write(text))
+    if (!replacement.write(control.textPieces()))
         throwWriteError();
     if (replacement.replace(target))
         return;
     // A sticky folder refuses to replace another user's file that we may still write.
     if (!existing.isOpen())
         throwCreateError(path);
-    writeInPlace(existing, info.st_size, text);
+    writeInPlace(existing, info.st_size, control);
 }

@@ -430,6 +430,15 @@ std::string EditControl::text() const
     return impl->text.copy(0, impl->length());
 }
 
+std::vector<std::string_view> EditControl::textPieces() const
+{
+    std::vector<std::string_view> pieces;
+    impl->text.storage().forEachPiece(0, impl->length(), [&pieces](const char* first, const char* last) {
+        pieces.emplace_back(first, static_cast<std::size_t>(last - first));
+    });
+    return pieces;
+}
+
 EditControl::Offset EditControl::textLength() const
 {
     return impl->length();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The window-less multi-line text control: Windows-1252 bytes with CR LF hard
 // breaks, soft-wrapped into displayed rows of at most wrapWidth() characters.
@@ -31,6 +32,8 @@ public:
 
     void clear();                              // empty text, caret at 0, undo emptied
     std::string text() const;                  // the exact text, no soft breaks
+    // The text as the pieces it is stored in, without a copy; valid until the next change.
+    std::vector<std::string_view> textPieces() const;
     Offset textLength() const;
     bool setText(std::string_view text);       // takes text up to its first NUL; false if over capacity or out of memory
     bool setText(GrowingText&& text);          // the same for a finished text without NUL, taken without a copy

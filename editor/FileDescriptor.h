@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ public:
     bool readUpTo(std::size_t size, char* bytes, std::size_t& done) const;
     // False unless every byte was written.
     bool writeAll(std::string_view bytes) const;
+    // The pieces one after the other, as few calls as the system allows.
+    bool writeAll(std::span<const std::string_view> pieces) const;
     // False when the system could not bring the written bytes to disk; a file
     // system that cannot sync at all is no failure.
     bool syncToDisk() const;

@@ -750,6 +750,30 @@ TEST_F(DescriptionFileTest, savingKeepsOwnerGroupAclAndExtendedAttributes)
     }
 }
 
+// The text goes to the file from the pieces the control keeps it in: more
+// of them than one system call takes, with gaps inside blocks after edits.
+TEST_F(DescriptionFileTest, saveWritesTheTextFromEveryPieceOfItsStorage)
+{
+    EditControl pieces(EditControl::defaultWrapWidth, 16);
+    std::string text;
+    for (int line = 0; line < 2000; ++line)
+        text += "Zeile " + std::to_string(line) + " mit etwas Text\r\n";
+    ASSERT_TRUE(pieces.setText(text));
+    for (const EditControl::Offset place : {5, 30000, 17, 52000}) {
+        pieces.select(place, place + 3);
+        pieces.typeText("\xE4");
+    }
+    ASSERT_GT(pieces.textPieces().size(), std::size_t{3000});
+    const std::string path = pathOf("FILE_ID.DIZ");
+    const std::string other = pathOf("zweiter Name");
+    SaveToFile(pieces, path);
+    EXPECT_EQ(readFile(path), pieces.text());
+    fs::create_hard_link(path, other);  // now written in place
+    pieces.typeText("!");
+    SaveToFile(pieces, path);
+    EXPECT_EQ(readFile(other), pieces.text());
+}
+
 TEST_F(DescriptionFileTest, fileWithTwoNamesIsWrittenInPlace)
 {
     const std::string path = writeFile("FILE_ID.DIZ", "ein alter, langer Inhalt");
