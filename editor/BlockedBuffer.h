@@ -83,16 +83,8 @@ public:
 
     void append(T value)
     {
-        if (blocks.empty() || blocks.back().items.size() >= blockSize) {
-            roomForBlocks(1);
-            GapBuffer<T> items;
-            items.resizeExactly(blockSize);
-            items.clear();
-            blocks.push_back(Block{std::move(items), T{}});
-            starts.push_back(total);
-        }
-        Block& last = blocks.back();
-        last.items.append(stored(last, value));
+        if (blocks.empty() || blocks.back().items.size() >= blockSize || !blocks.back().items.appendInPlace(stored(blocks.back(), value)))
+            appendInNewPlace(value);
         ++total;
     }
 
@@ -315,6 +307,20 @@ public:
     }
 
 private:
+    void appendInNewPlace(T value)
+    {
+        if (blocks.empty() || blocks.back().items.size() >= blockSize) {
+            roomForBlocks(1);
+            GapBuffer<T> items;
+            items.resizeExactly(blockSize);
+            items.clear();
+            blocks.push_back(Block{std::move(items), T{}});
+            starts.push_back(total);
+        }
+        Block& last = blocks.back();
+        last.items.append(stored(last, value));
+    }
+
     struct Block {
         GapBuffer<T> items;
         T shift;

@@ -99,12 +99,18 @@ public:
 
     void append(T value)
     {
-        if (gapLength > 0 && gapStart + gapLength == capacity) {  // the gap is at the end already
-            data[gapStart++] = value;
-            --gapLength;
-            return;
-        }
-        *splice(size(), 0, 1) = value;
+        if (!appendInPlace(value))
+            *splice(size(), 0, 1) = value;
+    }
+
+    // Appends when the gap is at the end with room left; false otherwise.
+    bool appendInPlace(T value)
+    {
+        if (gapLength == 0 || gapStart + gapLength != capacity)
+            return false;
+        data[gapStart++] = value;
+        --gapLength;
+        return true;
     }
 
     // Exactly count elements with no room to spare: the first min(size(),

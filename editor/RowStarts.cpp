@@ -110,15 +110,6 @@ void RowStarts::swap(RowStarts& other) noexcept
     std::swap(step, other.step);
 }
 
-void RowStarts::append(Offset start, bool afterCut)
-{
-    if (!afterCut) {
-        moveStep(runCount());
-        runs.append({static_cast<std::uint32_t>(start - step.start), static_cast<std::uint32_t>(rowTotal - step.firstRow)});
-    }
-    ++rowTotal;
-}
-
 void RowStarts::finishAppending()
 {
     runs.shrinkLast();

@@ -60,7 +60,19 @@ public:
     }
 
     void swap(RowStarts& other) noexcept;
-    void append(Offset start, bool afterCut);  // a row after all others; afterCut: the row before it was cut
+    // A row after all others; afterCut: the row before it was cut. Inline, as
+    // wrapping a whole text calls it for every row.
+    void append(Offset start, bool afterCut)
+    {
+        if (!afterCut) {
+            if (step.start != 0 || step.firstRow != 0)
+                moveStep(runCount());
+            else
+                stepRun = runCount();  // what moveStep does then
+            runs.append({static_cast<std::uint32_t>(start - step.start), static_cast<std::uint32_t>(rowTotal - step.firstRow)});
+        }
+        ++rowTotal;
+    }
     void finishAppending();                    // gives up spare room
     // Runs first to last become newRuns, which begin where run first began;
     // the rows after them move by delta. prepare() does what may fail, then
