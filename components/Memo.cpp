@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -80,11 +81,6 @@ void TMemo::createControls()
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
 
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, Qt::white);
-    colours.setColor(QPalette::Text, Qt::black);
-    setPalette(colours);
-
     setFont(QFont(QStringLiteral("Courier New"), 10));
     applyFont();
 
@@ -107,7 +103,15 @@ void TMemo::applyFont()
 {
     cellFont = font();
     cellFont.setHintingPreference(QFont::PreferFullHinting);
-    lineHeight = std::max(QFontMetrics(cellFont).height(), 1);
+    const QFontMetrics metrics(cellFont);
+    lineHeight = std::max(metrics.height(), 1);
+    cellAscent = metrics.ascent();
+    cellRawFont = QRawFont::fromFont(cellFont);
+    for (int byte = 0; byte < 256; ++byte) {
+        const char16_t codePoint = static_cast<char16_t>(windows1252::toCodePoint(static_cast<unsigned char>(byte)));
+        const QList<quint32> indexes = cellRawFont.glyphIndexesForString(QString(QChar(codePoint)));
+        cellGlyphs[static_cast<std::size_t>(byte)] = indexes.size() == 1 ? indexes.front() : 0;
+    }
     updateScrollRange();
     viewport()->update();
 }
@@ -299,16 +303,46 @@ void TMemo::paintRow(QPainter& painter, Offset row, int y) const
                          palette().color(group, QPalette::Highlight));
     }
 
-    const int baseline = y + QFontMetrics(cellFont).ascent();
+    const int baseline = y + cellAscent;
     const QColor normal = palette().color(group, QPalette::Text);
-    const QColor selected = palette().color(group, QPalette::HighlightedText);
-    for (Offset column = 0; column < length; ++column) {
-        const char32_t codePoint = windows1252::toCodePoint(static_cast<unsigned char>(text[static_cast<std::size_t>(column)]));
+    paintCells(painter, text.substr(0, static_cast<std::size_t>(selectedFrom)), 0, baseline, normal);
+    paintCells(painter, text.substr(static_cast<std::size_t>(selectedFrom), static_cast<std::size_t>(selectedTo - selectedFrom)),
+               selectedFrom, baseline, palette().color(group, QPalette::HighlightedText));
+    paintCells(painter, text.substr(static_cast<std::size_t>(selectedTo)), selectedTo, baseline, normal);
+}
+
+// One glyph run for a piece of a row in one colour, every glyph placed on its
+// cell rather than at the font's advance. A character the font lacks is drawn
+// on its own, so Qt's font fallback still finds it a glyph.
+void TMemo::paintCells(QPainter& painter, std::string_view cells, Offset firstColumn, int baseline, const QColor& colour) const
+{
+    if (cells.empty())
+        return;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(static_cast<qsizetype>(cells.size()));
+    positions.reserve(static_cast<qsizetype>(cells.size()));
+    painter.setPen(colour);
+    for (std::size_t index = 0; index < cells.size(); ++index) {
+        const auto byte = static_cast<unsigned char>(cells[index]);
+        const int x = leftMargin + clampToInt(firstColumn + static_cast<Offset>(index)) * cellWidth;
+        const char32_t codePoint = windows1252::toCodePoint(byte);
         if (codePoint < 0x20)
             continue;   // a tab or control character shows as an empty cell
-        painter.setPen(column >= selectedFrom && column < selectedTo ? selected : normal);
-        painter.drawText(QPointF(leftMargin + column * cellWidth, baseline), QString(QChar(static_cast<char16_t>(codePoint))));
+        if (cellGlyphs[byte] != 0) {
+            glyphs.push_back(cellGlyphs[byte]);
+            positions.push_back(QPointF(x, 0));
+        } else {
+            painter.drawText(QPointF(x, baseline), QString(QChar(static_cast<char16_t>(codePoint))));
+        }
     }
+    if (glyphs.isEmpty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(cellRawFont);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(QPointF(0, baseline), run);
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event)

@@ -5,7 +5,11 @@
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <QPoint>
+#include <QRawFont>
 #include <QTimer>
+
+#include <array>
+#include <string_view>
 
 class QMenu;
 
@@ -117,10 +121,14 @@ private:
     void autoScroll();
     bool selectionShown() const;
     void paintRow(QPainter& painter, EditControl::Offset row, int y) const;
+    void paintCells(QPainter& painter, std::string_view cells, EditControl::Offset firstColumn, int baseline, const QColor& colour) const;
 
     EditControl editControl;
     QFont cellFont;
+    QRawFont cellRawFont;
+    std::array<quint32, 256> cellGlyphs {};   // glyph of each byte in cellRawFont, 0 where it has none
     int lineHeight = 15;
+    int cellAscent = 12;
     int wheelRemainder = 0;
 
     QTimer caretTimer;
