@@ -1,9 +1,12 @@
 #include "Memo.h"
 
+#include "MemoAccessible.h"
 #include "MemoKeyAction.h"
 #include "MemoKeyState.h"
+#include "MemoText.h"
 #include "Windows1252.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -32,15 +35,9 @@ using Offset = EditControl::Offset;
 constexpr int wheelRowsPerNotch = 3;
 constexpr int autoScrollInterval = 50;
 
-std::string toControlText(const QString& text)
+std::string pastedText(const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    return windows1252::fromUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-}
-
-QString fromControlText(std::string_view bytes)
-{
-    return QString::fromStdString(windows1252::toUtf8(bytes));
+    return normalizePastedText(memotext::fromUnicode(text));
 }
 
 int clampToInt(Offset value)
@@ -60,6 +57,8 @@ int floorDivide(int value, int divisor)
 TMemo::TMemo(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(&MemoAccessible::create), true);
+    Q_UNUSED(accessible)
     createControls();
     wireEvents();
 }
@@ -178,10 +177,12 @@ Offset TMemo::offsetAt(QPoint position, bool nearestBoundary) const
 // Drawing off holds back every repaint; the core calls again when it is back on.
 void TMemo::controlChanged()
 {
+    primarySelection.controlChanged(announcer.editing());
     const bool redraw = editControl.redrawEnabled();
     viewport()->setUpdatesEnabled(redraw);
     if (!redraw)
         return;
+    announcer.controlChanged();
     updateScrollRange();
     ensureCaretVisible();
     restartCaretBlink();
@@ -366,11 +367,14 @@ void TMemo::keyPressEvent(QKeyEvent* event)
     case MemoKeyAction::Move:
         moveCaret(action.move, action.extend);
         break;
-    case MemoKeyAction::Backspace: editControl.backspace(); break;
-    case MemoKeyAction::Delete: editControl.deleteForward(); break;
-    case MemoKeyAction::NewLine: editControl.typeText("\r\n"); break;
-    case MemoKeyAction::Tab: editControl.typeText("\t"); break;
-    case MemoKeyAction::Type: editControl.typeText(toControlText(event->text())); break;
+    case MemoKeyAction::Backspace: announcer.localEdit([this] { editControl.backspace(); }); break;
+    case MemoKeyAction::Delete: announcer.localEdit([this] { editControl.deleteForward(); }); break;
+    case MemoKeyAction::NewLine: announcer.localEdit([this] { editControl.typeText("\r\n"); }); break;
+    case MemoKeyAction::Tab: announcer.localEdit([this] { editControl.typeText("\t"); }); break;
+    case MemoKeyAction::Type:
+        announcer.localEdit([this, event] { editControl.typeText(memotext::fromUnicode(event->text())); });
+        break;
+    case MemoKeyAction::ContextMenu: openContextMenuAtCaret(); break;
     case MemoKeyAction::Swallow:
     case MemoKeyAction::None:
         break;
@@ -407,7 +411,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event)
     event->accept();
     if (readOnly || event->commitString().isEmpty())
         return;
-    editControl.typeText(normalizePastedText(toControlText(event->commitString())));
+    announcer.localEdit([this, event] { editControl.typeText(pastedText(event->commitString())); });
 }
 
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -431,6 +435,8 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 void TMemo::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
+    if (event->button() == Qt::MiddleButton)
+        pastePrimarySelection(event->position().toPoint());
     if (event->button() != Qt::LeftButton)
         return;
     if (!hasFocus())
@@ -485,6 +491,22 @@ void TMemo::autoScroll()
     dragTo(dragPosition);
 }
 
+// X11's middle click: the primary selection goes in at the pointer, as Ctrl+V
+// would paste it. It counts as a click, so the caret's position is shown.
+void TMemo::pastePrimarySelection(QPoint position)
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (readOnly || !clipboard->supportsSelection())
+        return;
+    const QString text = clipboard->text(QClipboard::Selection);
+    if (text.isEmpty())
+        return;
+    const Offset offset = offsetAt(position, true);
+    editControl.select(offset, offset);
+    announcer.localEdit([this, &text] { editControl.paste(pastedText(text)); });
+    emit Click();
+}
+
 void TMemo::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
@@ -506,6 +528,13 @@ void TMemo::wheelEvent(QWheelEvent* event)
     wheelRemainder -= notches * QWheelEvent::DefaultDeltasPerStep;
     if (notches != 0)
         verticalScrollBar()->setValue(topRow() - notches * wheelRowsPerNotch);
+}
+
+void TMemo::openContextMenuAtCaret()
+{
+    const QPoint below = cellRect(editControl.caretDisplayRow(), editControl.caretDisplayColumn()).bottomLeft();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, below, viewport()->mapToGlobal(below));
+    contextMenuEvent(&event);
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event)
@@ -544,20 +573,20 @@ void TMemo::focusOutEvent(QFocusEvent* event)
 void TMemo::undo()
 {
     if (!readOnly && editControl.canUndo())
-        editControl.undo();
+        announcer.edit([this] { editControl.undo(); });
 }
 
 void TMemo::redo()
 {
     if (!readOnly && editControl.canRedo())
-        editControl.redo();
+        announcer.edit([this] { editControl.redo(); });
 }
 
 void TMemo::copy()
 {
     // Other programs on this desktop expect LF; pasting back turns it into CR LF.
     if (editControl.hasSelection())
-        QGuiApplication::clipboard()->setText(fromControlText(editControl.selectedText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QGuiApplication::clipboard()->setText(memotext::toClipboard(editControl.selectedText()));
 }
 
 void TMemo::cut()
@@ -565,7 +594,7 @@ void TMemo::cut()
     if (readOnly || !editControl.hasSelection())
         return;
     copy();
-    editControl.deleteSelection();
+    announcer.localEdit([this] { editControl.deleteSelection(); });
 }
 
 void TMemo::paste()
@@ -573,18 +602,29 @@ void TMemo::paste()
     const QString text = QGuiApplication::clipboard()->text();
     if (readOnly || text.isEmpty())
         return;
-    editControl.paste(normalizePastedText(toControlText(text)));
+    announcer.localEdit([this, &text] { editControl.paste(pastedText(text)); });
 }
 
 void TMemo::deleteSelection()
 {
     if (!readOnly)
-        editControl.deleteSelection();
+        announcer.localEdit([this] { editControl.deleteSelection(); });
 }
 
 void TMemo::selectAll()
 {
     editControl.selectAll();
+}
+
+void TMemo::replaceText(Offset start, Offset end, const QString& text)
+{
+    if (readOnly)
+        return;
+    editControl.select(start, end);
+    if (text.isEmpty())
+        deleteSelection();
+    else
+        announcer.localEdit([this, &text] { editControl.paste(pastedText(text)); });
 }
 
 QMenu* TMemo::createContextMenu(QWidget* parent)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "EditControl.h"
+#include "MemoAnnouncer.h"
+#include "MemoPrimarySelection.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -67,6 +69,8 @@ public:
     int topRow() const;
     int visibleRows() const;                // rows shown completely, at least 1
     QRect cellRect(EditControl::Offset row, EditControl::Offset column) const;
+    // The offset a click at position gives; nearestBoundary: the nearer side of the cell.
+    EditControl::Offset offsetAt(QPoint position, bool nearestBoundary) const;
 
     // The commands of the keyboard and the context menu.
     void undo();
@@ -76,6 +80,8 @@ public:
     void paste();
     void deleteSelection();
     void selectAll();
+    // Replaces [start, end) with text as one undoable edit, as a paste would.
+    void replaceText(EditControl::Offset start, EditControl::Offset end, const QString& text);
 
     QMenu* createContextMenu(QWidget* parent);
 
@@ -116,14 +122,17 @@ private:
 
     void moveCaret(EditControl::Move move, bool extend);
 
-    EditControl::Offset offsetAt(QPoint position, bool nearestBoundary) const;
     void dragTo(QPoint position);
+    void pastePrimarySelection(QPoint position);
+    void openContextMenuAtCaret();
     void autoScroll();
     bool selectionShown() const;
     void paintRow(QPainter& painter, EditControl::Offset row, int y) const;
     void paintCells(QPainter& painter, std::string_view cells, EditControl::Offset firstColumn, int baseline, const QColor& colour) const;
 
     EditControl editControl;
+    MemoAnnouncer announcer {*this, editControl};
+    MemoPrimarySelection primarySelection {editControl};
     QFont cellFont;
     QRawFont cellRawFont;
     std::array<quint32, 256> cellGlyphs {};   // glyph of each byte in cellRawFont, 0 where it has none
