@@ -6,9 +6,38 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 using Offset = EditControl::Offset;
+
+namespace {
+
+std::function<void(QAccessibleEvent*)>& eventSink()
+{
+    static std::function<void(QAccessibleEvent*)> sink;
+    return sink;
+}
+
+}
+
+void MemoAnnouncer::setEventSink(std::function<void(QAccessibleEvent*)> sink)
+{
+    eventSink() = std::move(sink);
+}
+
+bool MemoAnnouncer::listening()
+{
+    return eventSink() || QAccessible::isActive();
+}
+
+void MemoAnnouncer::send(QAccessibleEvent& event)
+{
+    if (eventSink())
+        eventSink()(&event);
+    else
+        QAccessible::updateAccessibility(&event);
+}
 
 MemoAnnouncer::MemoAnnouncer(QWidget& widget, const EditControl& control)
     : widget(widget), control(control)
@@ -23,24 +52,24 @@ bool MemoAnnouncer::editing() const
 
 void MemoAnnouncer::localEdit(const std::function<void()>& edit)
 {
-    this->edit(control.selStart() - 2, control.selEnd() + 2, edit);
+    this->edit(std::optional<Window>({control.selStart() - 2, control.selEnd() + 2}), edit);
 }
 
 void MemoAnnouncer::edit(const std::function<void()>& edit)
 {
     if (control.textLength() <= wholeTextLimit)
-        this->edit(0, control.textLength(), edit);
+        this->edit(std::optional<Window>({0, control.textLength()}), edit);
     else
-        this->edit(-1, -1, edit);
+        this->edit(std::nullopt, edit);
 }
 
-// [from, to) holds every byte the edit may change; from < 0: unknown.
-void MemoAnnouncer::edit(Offset from, Offset to, const std::function<void()>& edit)
+// window holds every byte the edit may change; none if that is unknown.
+void MemoAnnouncer::edit(std::optional<Window> window, const std::function<void()>& edit)
 {
-    const bool listening = QAccessible::isActive() && from >= 0;
-    from = std::max<Offset>(from, 0);
-    to = std::min(to, control.textLength());
-    const std::string before = listening ? memotext::textBetween(control, from, to) : std::string();
+    const bool exact = listening() && window;
+    const Offset from = window ? std::max<Offset>(window->from, 0) : 0;
+    const Offset to = window ? std::min(window->to, control.textLength()) : 0;
+    const std::string before = exact ? memotext::textBetween(control, from, to) : std::string();
     const Offset lengthBefore = control.textLength();
     {
         struct Flag {
@@ -50,9 +79,9 @@ void MemoAnnouncer::edit(Offset from, Offset to, const std::function<void()>& ed
         } editing(inEdit);
         edit();
     }
-    if (listening)
+    if (exact)
         announceDifference(from, before, memotext::textBetween(control, from, to + control.textLength() - lengthBefore));
-    else if (QAccessible::isActive() && control.textLength() != lengthBefore)
+    else if (listening() && control.textLength() != lengthBefore)
         controlChanged();
     announceCaretAndSelection();
     remember();
@@ -65,7 +94,7 @@ void MemoAnnouncer::controlChanged()
     if (inEdit)
         return;
     const Offset newLength = control.textLength();
-    if (QAccessible::isActive() && newLength != length && std::max(length, newLength) <= wholeTextLimit) {
+    if (listening() && newLength != length && std::max(length, newLength) <= wholeTextLimit) {
         announceText(0, QString(static_cast<qsizetype>(length), u' '), memotext::toUnicode(memotext::textBetween(control, 0, newLength)));
     }
     announceCaretAndSelection();
@@ -94,31 +123,31 @@ void MemoAnnouncer::announceText(Offset from, const QString& removed, const QStr
     if (removed.isEmpty()) {
         QAccessibleTextInsertEvent event(&widget, position, inserted);
         event.setCursorPosition(cursor);
-        QAccessible::updateAccessibility(&event);
+        send(event);
     } else if (inserted.isEmpty()) {
         QAccessibleTextRemoveEvent event(&widget, position, removed);
         event.setCursorPosition(cursor);
-        QAccessible::updateAccessibility(&event);
+        send(event);
     } else {
         QAccessibleTextUpdateEvent event(&widget, position, removed, inserted);
         event.setCursorPosition(cursor);
-        QAccessible::updateAccessibility(&event);
+        send(event);
     }
 }
 
 void MemoAnnouncer::announceCaretAndSelection() const
 {
-    if (!QAccessible::isActive())
+    if (!listening())
         return;
     const bool hadSelection = selStart != selEnd;
     if ((control.hasSelection() || hadSelection) && (control.selStart() != selStart || control.selEnd() != selEnd)) {
         QAccessibleTextSelectionEvent event(&widget, static_cast<int>(control.selStart()), static_cast<int>(control.selEnd()));
         event.setCursorPosition(static_cast<int>(control.caret()));
-        QAccessible::updateAccessibility(&event);
+        send(event);
     }
     if (control.caret() != caret) {
         QAccessibleTextCursorEvent event(&widget, static_cast<int>(control.caret()));
-        QAccessible::updateAccessibility(&event);
+        send(event);
     }
 }
 

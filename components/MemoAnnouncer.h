@@ -3,8 +3,10 @@
 #include "EditControl.h"
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
+class QAccessibleEvent;
 class QString;
 class QWidget;
 
@@ -19,6 +21,11 @@ public:
 
     MemoAnnouncer(QWidget& widget, const EditControl& control);
 
+    // Every text area's events go to sink instead of to QAccessible, whether
+    // or not assistive technology is active; an empty sink ends that. For tests
+    // on platforms without accessibility.
+    static void setEventSink(std::function<void(QAccessibleEvent*)> sink);
+
     // Runs an edit whose changes lie within two bytes of the selection
     // (typing, Backspace, Delete, paste, cut) and reports exactly what changed.
     void localEdit(const std::function<void()>& edit);
@@ -29,11 +36,17 @@ public:
     bool editing() const;
 
 private:
-    void edit(EditControl::Offset from, EditControl::Offset to, const std::function<void()>& edit);
+    struct Window {
+        EditControl::Offset from;
+        EditControl::Offset to;
+    };
+    void edit(std::optional<Window> window, const std::function<void()>& edit);
     void announceDifference(EditControl::Offset from, std::string_view before, std::string_view after) const;
     void announceText(EditControl::Offset from, const QString& removed, const QString& inserted) const;
     void announceCaretAndSelection() const;
     void remember();
+    static bool listening();
+    static void send(QAccessibleEvent& event);
 
     QWidget& widget;
     const EditControl& control;

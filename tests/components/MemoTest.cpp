@@ -11,11 +11,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -390,6 +393,80 @@ TEST_F(MemoTest, SelectionIsHiddenWithoutFocus)
     EXPECT_EQ(viewport()->grab().toImage().pixelColor(inSelection), highlight);
     other->setFocus();
     EXPECT_EQ(viewport()->grab().toImage().pixelColor(inSelection), QColor(Qt::white));
+}
+
+TEST_F(MemoTest, ColoursComeFromThePalette)
+{
+    QPalette dark = host.palette();
+    dark.setColor(QPalette::Base, QColor(0x20, 0x22, 0x24));
+    dark.setColor(QPalette::Text, QColor(0xE0, 0xD0, 0xC0));
+    dark.setColor(QPalette::Highlight, QColor(0x30, 0x60, 0x90));
+    dark.setColor(QPalette::HighlightedText, QColor(0xFF, 0xFF, 0x00));
+    host.setPalette(dark);   // as a desktop's dark palette reaches every widget
+    control().setText("== ==");
+    control().select(3, 5);
+    const QImage image = viewport()->grab().toImage();
+
+    // Antialiased glyphs reach their colour only nearly.
+    const auto near = [](const QSet<QRgb>& colours, const QColor& wanted) {
+        return std::any_of(colours.begin(), colours.end(), [&](QRgb colour) {
+            return std::abs(qRed(colour) - wanted.red()) <= 24 && std::abs(qGreen(colour) - wanted.green()) <= 24
+                && std::abs(qBlue(colour) - wanted.blue()) <= 24;
+        });
+    };
+    const auto coloursIn = [&](Offset column) {
+        QSet<QRgb> colours;
+        const QRect cell = memo->cellRect(0, column);
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left() + 1; x <= cell.right(); ++x)   // not the caret's column
+                colours.insert(image.pixel(x, y));
+        return colours;
+    };
+    const QSet<QRgb> plain = coloursIn(0);
+    const QSet<QRgb> selected = coloursIn(3);
+    EXPECT_TRUE(plain.contains(dark.color(QPalette::Base).rgb()));
+    EXPECT_TRUE(near(plain, dark.color(QPalette::Text)));
+    EXPECT_TRUE(selected.contains(dark.color(QPalette::Highlight).rgb()));
+    EXPECT_TRUE(near(selected, dark.color(QPalette::HighlightedText)));
+    EXPECT_FALSE(near(plain, Qt::white));
+    EXPECT_FALSE(near(plain, Qt::black));
+    EXPECT_EQ(image.pixel(viewport()->width() - 2, viewport()->height() - 2), dark.color(QPalette::Base).rgb());
+}
+
+TEST_F(MemoTest, ShiftF10OpensTheContextMenuAtTheCaret)
+{
+    control().setText("eins\r\nzwei");
+    control().select(8, 8);
+    QPoint shownAt;
+    GuiTest::whenModalShown([&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        shownAt = menu->pos();
+        menu->close();
+    });
+    QTest::keyClick(memo, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(shownAt, viewport()->mapToGlobal(memo->cellRect(1, 2).bottomLeft()));
+
+    bool opened = false;
+    GuiTest::whenModalShown([&] { opened = true; QApplication::activePopupWidget()->close(); }, 300);
+    QTest::keyClick(memo, Qt::Key_F10);
+    EXPECT_FALSE(opened);
+}
+
+// The offscreen platform has no primary selection, like Windows or macOS:
+// selecting offers nothing and a middle click pastes nothing.
+TEST_F(MemoTest, NoPrimarySelectionWhereThePlatformHasNone)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    ASSERT_FALSE(clipboard->supportsSelection());
+    clipboard->setText("aus der Zwischenablage");
+    control().setText("eins zwei");
+    control().select(0, 4);
+    EXPECT_EQ(clipboard->text(QClipboard::Selection), "");
+    QTest::mouseClick(viewport(), Qt::MiddleButton, {}, pointAt(0, 6));
+    EXPECT_EQ(control().text(), "eins zwei");
+    EXPECT_EQ(control().selStart(), 0);
+    EXPECT_TRUE(clicks.empty());
 }
 
 TEST_F(MemoTest, NothingIsPaintedWhileDrawingIsOff)
