@@ -16,32 +16,16 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 KEYS=${KEYS:-400}
 ROUNDS=${ROUNDS:-5}
 
-WORK=$(mktemp -d)
-XVFB_PID=""
-APP_PID=""
+source "$ROOT/tests/e2e/lib.bash"
 CLIP_PID=""
-stop_all() {
-    for pid in "$APP_PID" "$CLIP_PID" "$XVFB_PID"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$WORK"
+stop_bench() {
+    [ -n "$CLIP_PID" ] && kill "$CLIP_PID" 2>/dev/null || true
+    stop_all
 }
-trap stop_all EXIT
+trap stop_bench EXIT
 
-exec 9>"$WORK/display"
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-exec 9>&-
-for _ in $(seq 1 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.1
-done
-[ -s "$WORK/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$WORK/display")"
-mkdir -p "$WORK/runtime" "$WORK/config" && chmod 700 "$WORK/runtime"
-export XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config" HOME="$WORK"
-unset QT_QPA_PLATFORM
+start_display
+WORK=$E2E_HOME
 
 # Fifteen rows of 40 characters: every visible row full, none rewraps when a
 # letter is added at the end of the middle one.
@@ -52,7 +36,7 @@ done >"$WORK/full.txt"
 xclip -selection clipboard -quiet <"$WORK/full.txt" >/dev/null 2>&1 &
 CLIP_PID=$!
 
-cpu_ns() { cut -d' ' -f1 "/proc/$APP_PID/schedstat"; }
+cpu_ns() { cut -d' ' -f1 "/proc/$KLADDO_PID/schedstat"; }
 
 # Waits until the program used no CPU for 200 ms.
 await_idle() {
@@ -86,9 +70,9 @@ echo "keys per round: $KEYS, rounds: $ROUNDS, medians of CPU time per key; Xvfb 
 printf '%-50s %12s %12s %8s\n' "program" "empty us" "full us" "ratio"
 for program in "$@"; do
     "$program" >"$WORK/app.log" 2>&1 &
-    APP_PID=$!
+    KLADDO_PID=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kladdo$' | head -n1)
-    [ -n "$window" ] || { echo "no window of $program" >&2; exit 1; }
+    [ -n "$window" ] || fail "no window of $program"
     read -r x y < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
     xdotool mousemove --sync $((x + 150)) $((y + 200)) click 1
     : >"$WORK/empty" && : >"$WORK/full"
@@ -99,9 +83,9 @@ for program in "$@"; do
         xdotool key --delay 8 $(printf 'Down %.0s' $(seq 1 7)) End
         measure_keys >>"$WORK/full"
     done
-    kill "$APP_PID"
-    wait "$APP_PID" 2>/dev/null || true
-    APP_PID=""
+    kill "$KLADDO_PID"
+    wait "$KLADDO_PID" 2>/dev/null || true
+    KLADDO_PID=""
     empty=$(median <"$WORK/empty")
     full=$(median <"$WORK/full")
     awk -v p="$program" -v e="$empty" -v f="$full" 'BEGIN { printf "%-50s %12d %12d %8.2f\n", p, e, f, f / e }'
