@@ -186,9 +186,71 @@ void TMemo::controlChanged()
     updateScrollRange();
     ensureCaretVisible();
     restartCaretBlink();
-    viewport()->update();
+    if (!repaintingRowsOnly)
+        viewport()->update();
     if (hasFocus())
         QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+void TMemo::editLocally(const std::function<void()>& edit)
+{
+    repaintRowsOf(editControl.selStart() - 2, editControl.selEnd() + 2, [this, &edit] { announcer.localEdit(edit); });
+}
+
+// A key echoes in the rows it changed only: painting every row of a full
+// screen for each key would cost several times the key itself.
+void TMemo::repaintRowsOf(Offset from, Offset to, const std::function<void()>& change)
+{
+    const ShownRows before = shownRows();
+    {
+        struct Flag {
+            bool& flag;
+            explicit Flag(bool& flag) : flag(flag) { flag = true; }
+            ~Flag() { flag = false; }
+        } rowsOnly(repaintingRowsOnly);
+        change();
+    }
+    const ShownRows after = shownRows();
+    const Offset delta = after.length - before.length;
+    if (!editControl.redrawEnabled())
+        return;
+    if (after.top != before.top || (from == to && delta != 0)) {
+        viewport()->update();
+        return;
+    }
+    from = std::max<Offset>(from, 0);
+    to = std::min(to, before.length);
+    for (std::size_t index = 0; index < after.rows.size(); ++index) {
+        const Offset row = after.top + static_cast<Offset>(index);
+        const auto [start, end] = after.rows[index];
+        const auto [oldStart, oldEnd] = before.rows[index];
+        const bool markedBefore = row >= before.markedFrom && row <= before.markedTo;
+        const bool markedAfter = row >= after.markedFrom && row <= after.markedTo;
+        const bool untouched = (start == oldStart && end == oldEnd && (start < 0 || end <= from))
+            || (start >= to + delta && start - delta == oldStart && end - delta == oldEnd);
+        if (markedBefore || markedAfter || !untouched)
+            viewport()->update(QRect(0, static_cast<int>(index) * lineHeight, viewport()->width(), lineHeight));
+    }
+}
+
+// Where the rows on screen begin and end, and the rows the caret and the
+// selection mark; rows past the text are -1, -1.
+TMemo::ShownRows TMemo::shownRows() const
+{
+    ShownRows shown;
+    shown.top = topRow();
+    shown.length = editControl.textLength();
+    const int count = viewport()->height() / lineHeight + 1;
+    shown.rows.reserve(static_cast<std::size_t>(count));
+    for (Offset row = shown.top; row < shown.top + count; ++row) {
+        const Offset start = editControl.lineIndex(row);
+        const Offset next = start < 0 ? -1 : editControl.lineIndex(row + 1);
+        shown.rows.emplace_back(start, start < 0 ? -1 : next < 0 ? shown.length : next);
+    }
+    const Offset caretRow = editControl.caretDisplayRow();
+    shown.markedFrom = std::min(caretRow, editControl.lineFromChar(editControl.selStart()));
+    shown.markedTo = std::max(caretRow, editControl.lineFromChar(editControl.selEnd()));
+    return shown;
 }
 
 void TMemo::updateScrollRange()
@@ -365,14 +427,14 @@ void TMemo::keyPressEvent(QKeyEvent* event)
     case MemoKeyAction::Copy: copy(); break;
     case MemoKeyAction::Paste: paste(); break;
     case MemoKeyAction::Move:
-        moveCaret(action.move, action.extend);
+        repaintRowsOf(editControl.caret(), editControl.caret(), [this, action] { moveCaret(action.move, action.extend); });
         break;
-    case MemoKeyAction::Backspace: announcer.localEdit([this] { editControl.backspace(); }); break;
-    case MemoKeyAction::Delete: announcer.localEdit([this] { editControl.deleteForward(); }); break;
-    case MemoKeyAction::NewLine: announcer.localEdit([this] { editControl.typeText("\r\n"); }); break;
-    case MemoKeyAction::Tab: announcer.localEdit([this] { editControl.typeText("\t"); }); break;
+    case MemoKeyAction::Backspace: editLocally([this] { editControl.backspace(); }); break;
+    case MemoKeyAction::Delete: editLocally([this] { editControl.deleteForward(); }); break;
+    case MemoKeyAction::NewLine: editLocally([this] { editControl.typeText("\r\n"); }); break;
+    case MemoKeyAction::Tab: editLocally([this] { editControl.typeText("\t"); }); break;
     case MemoKeyAction::Type:
-        announcer.localEdit([this, event] { editControl.typeText(memotext::fromUnicode(event->text())); });
+        editLocally([this, event] { editControl.typeText(memotext::fromUnicode(event->text())); });
         break;
     case MemoKeyAction::ContextMenu: openContextMenuAtCaret(); break;
     case MemoKeyAction::Swallow:
@@ -411,7 +473,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event)
     event->accept();
     if (readOnly || event->commitString().isEmpty())
         return;
-    announcer.localEdit([this, event] { editControl.typeText(pastedText(event->commitString())); });
+    editLocally([this, event] { editControl.typeText(pastedText(event->commitString())); });
 }
 
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -503,7 +565,7 @@ void TMemo::pastePrimarySelection(QPoint position)
         return;
     const Offset offset = offsetAt(position, true);
     editControl.select(offset, offset);
-    announcer.localEdit([this, &text] { editControl.paste(pastedText(text)); });
+    editLocally([this, &text] { editControl.paste(pastedText(text)); });
     emit Click();
 }
 
@@ -594,7 +656,7 @@ void TMemo::cut()
     if (readOnly || !editControl.hasSelection())
         return;
     copy();
-    announcer.localEdit([this] { editControl.deleteSelection(); });
+    editLocally([this] { editControl.deleteSelection(); });
 }
 
 void TMemo::paste()
@@ -602,13 +664,13 @@ void TMemo::paste()
     const QString text = QGuiApplication::clipboard()->text();
     if (readOnly || text.isEmpty())
         return;
-    announcer.localEdit([this, &text] { editControl.paste(pastedText(text)); });
+    editLocally([this, &text] { editControl.paste(pastedText(text)); });
 }
 
 void TMemo::deleteSelection()
 {
     if (!readOnly)
-        announcer.localEdit([this] { editControl.deleteSelection(); });
+        editLocally([this] { editControl.deleteSelection(); });
 }
 
 void TMemo::selectAll()
@@ -624,7 +686,7 @@ void TMemo::replaceText(Offset start, Offset end, const QString& text)
     if (text.isEmpty())
         deleteSelection();
     else
-        announcer.localEdit([this, &text] { editControl.paste(pastedText(text)); });
+        editLocally([this, &text] { editControl.paste(pastedText(text)); });
 }
 
 QMenu* TMemo::createContextMenu(QWidget* parent)

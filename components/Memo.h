@@ -11,7 +11,10 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class QMenu;
 
@@ -115,6 +118,16 @@ private:
     void applyFont();
 
     void controlChanged();
+    void editLocally(const std::function<void()>& edit);
+    void repaintRowsOf(EditControl::Offset from, EditControl::Offset to, const std::function<void()>& change);
+    struct ShownRows {
+        int top = 0;
+        EditControl::Offset length = 0;
+        std::vector<std::pair<EditControl::Offset, EditControl::Offset>> rows;
+        EditControl::Offset markedFrom = 0;
+        EditControl::Offset markedTo = 0;
+    };
+    ShownRows shownRows() const;
     void updateScrollRange();
     void ensureCaretVisible();
     void restartCaretBlink();
@@ -142,6 +155,7 @@ private:
 
     QTimer caretTimer;
     bool caretOn = false;
+    bool repaintingRowsOnly = false;
 
     QTimer scrollTimer;
     QPoint dragPosition;

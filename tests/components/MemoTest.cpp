@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -467,6 +469,66 @@ TEST_F(MemoTest, NoPrimarySelectionWhereThePlatformHasNone)
     EXPECT_EQ(control().text(), "eins zwei");
     EXPECT_EQ(control().selStart(), 0);
     EXPECT_TRUE(clicks.empty());
+}
+
+// What the screen shows of the viewport against a fresh paint of every row,
+// the caret's column left out: it blinks on its own timer.
+void expectScreenShowsEverything(TMemo* memo, QWidget& window)
+{
+    QApplication::processEvents();
+    QWidget* viewport = memo->viewport();
+    const QPoint origin = viewport->mapTo(&window, QPoint(0, 0));
+    QImage shown = window.screen()->grabWindow(window.winId(), origin.x(), origin.y(), viewport->width(), viewport->height()).toImage();
+    QImage painted = viewport->grab().toImage();
+    ASSERT_EQ(shown.size(), painted.size());
+    shown = shown.convertToFormat(QImage::Format_RGB32);
+    painted = painted.convertToFormat(QImage::Format_RGB32);
+    const QRect caret = memo->cellRect(memo->control().caretDisplayRow(), memo->control().caretDisplayColumn());
+    for (int y = caret.top(); y <= caret.bottom(); ++y) {
+        if (y >= 0 && y < shown.height() && caret.left() < shown.width()) {
+            shown.setPixel(caret.left(), y, 0);
+            painted.setPixel(caret.left(), y, 0);
+        }
+    }
+    int wrongRows = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        wrongRows += std::memcmp(shown.constScanLine(y), painted.constScanLine(y), static_cast<std::size_t>(shown.bytesPerLine())) != 0;
+    EXPECT_EQ(wrongRows, 0);
+}
+
+// Keys repaint only the rows they change; every row they change must be repainted.
+TEST_F(MemoTest, KeysRepaintEveryRowTheyChange)
+{
+    control().setText("eins zwei drei vier fuenf sechs sieben acht neun zehn elf zwoelf\r\n"
+                      "dreizehn vierzehn\r\n\r\nsechzehn");
+    control().select(5, 5);
+    struct Step {
+        const char* name;
+        std::function<void(TMemo*)> keys;
+    };
+    const std::vector<Step> steps = {
+        {"typing inside a row", [](TMemo* m) { QTest::keyClicks(m, "ab"); }},
+        {"a word moves down", [](TMemo* m) { QTest::keyClicks(m, "xxxxxxxxxxxxx"); }},
+        {"the word moves back up", [](TMemo* m) { for (int i = 0; i < 15; ++i) QTest::keyClick(m, Qt::Key_Backspace); }},
+        {"Enter splits a row", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Return); }},
+        {"Backspace joins rows", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Backspace); }},
+        {"selection grows down", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Down, Qt::ShiftModifier); QTest::keyClick(m, Qt::Key_Down, Qt::ShiftModifier); }},
+        {"selection shrinks", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Up, Qt::ShiftModifier); }},
+        {"typing over a selection of two rows", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Down, Qt::ShiftModifier); QTest::keyClicks(m, "q"); }},
+        {"caret moves by rows", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Down); QTest::keyClick(m, Qt::Key_End); }},
+        {"Delete joins with the next row", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Delete); }},
+        {"End at a soft break", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Home, Qt::ControlModifier); QTest::keyClick(m, Qt::Key_End); }},
+        {"the last row goes away", [](TMemo* m) { QTest::keyClick(m, Qt::Key_End, Qt::ControlModifier); for (int i = 0; i < 12; ++i) QTest::keyClick(m, Qt::Key_Backspace); }},
+        {"typing at the end adds rows", [](TMemo* m) { QTest::keyClicks(m, QString(50, 'z')); }},
+        {"Shift+Ctrl+Home selects everything before", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier); }},
+        {"Delete removes it", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Delete); }},
+    };
+    expectScreenShowsEverything(memo, host);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.keys(memo);
+        expectScreenShowsEverything(memo, host);
+    }
 }
 
 TEST_F(MemoTest, NothingIsPaintedWhileDrawingIsOff)
