@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -203,11 +204,7 @@ void TMemo::repaintRowsOf(Offset from, Offset to, const std::function<void()>& c
 {
     const ShownRows before = shownRows();
     {
-        struct Flag {
-            bool& flag;
-            explicit Flag(bool& flag) : flag(flag) { flag = true; }
-            ~Flag() { flag = false; }
-        } rowsOnly(repaintingRowsOnly);
+        const QScopedValueRollback<bool> during(repaintingRowsOnly, true);
         change();
     }
     const ShownRows after = shownRows();

@@ -3,6 +3,7 @@
 #include "MemoText.h"
 
 #include <QAccessible>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 #include <algorithm>
@@ -72,11 +73,7 @@ void MemoAnnouncer::edit(std::optional<Window> window, const std::function<void(
     const std::string before = exact ? memotext::textBetween(control, from, to) : std::string();
     const Offset lengthBefore = control.textLength();
     {
-        struct Flag {
-            bool& flag;
-            explicit Flag(bool& flag) : flag(flag) { flag = true; }
-            ~Flag() { flag = false; }
-        } editing(inEdit);
+        const QScopedValueRollback<bool> during(inEdit, true);
         edit();
     }
     if (exact)
