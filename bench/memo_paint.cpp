@@ -1,15 +1,18 @@
 #include "Memo.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
 
-// Steady key echo in the text area: one typed character and the repaint of the
-// viewport it causes, then its Backspace and that repaint, on an empty text and
-// on a full screen. The ratio of the two is the cost of painting the rows.
+// Painting in the text area, offscreen, on the empty text and on a full screen:
+// - KeyEcho: a letter and its Backspace sent as key events, each followed by
+//   the repaint Qt makes of what the key changed;
+// - RepaintAll: the same edits with every row repainted, the cost of a screen.
+// The ratio full / empty is what a key costs more on a full screen.
 
 namespace {
 
@@ -24,7 +27,8 @@ QApplication& application()
     return app;
 }
 
-// Forty-two columns of words on every visible row, the caret in the middle row.
+// Rows of 40 characters on every visible row, so that a letter added at the
+// end of the middle row rewraps nothing; the caret is put there.
 std::string fullScreen(int rows)
 {
     std::string text;
@@ -38,32 +42,50 @@ std::string fullScreen(int rows)
     return text;
 }
 
-void echo(benchmark::State& state, bool full)
+void sendKey(TMemo& memo, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&memo, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&memo, &release);
+}
+
+void echo(benchmark::State& state, bool full, bool repaintAll)
 {
     application();
     TMemo memo;
     memo.setFixedSize(362, 234);
     memo.show();
+    memo.activateWindow();
     memo.setFocus();
     if (full) {
         memo.control().setText(fullScreen(memo.visibleRows()));
-        const EditControl::Offset middle = memo.control().lineIndex(memo.visibleRows() / 2) + 20;
+        const EditControl::Offset middle = memo.control().lineIndex(memo.visibleRows() / 2) + 40;
         memo.control().select(middle, middle);
     }
     QApplication::processEvents();
+    const auto settle = [&] {
+        if (repaintAll)
+            memo.viewport()->repaint();
+        QApplication::processEvents();
+    };
     for (auto _ : state) {
-        memo.control().typeText("a");
-        memo.viewport()->repaint();
-        memo.control().backspace();
-        memo.viewport()->repaint();
+        sendKey(memo, Qt::Key_A, QStringLiteral("a"));
+        settle();
+        sendKey(memo, Qt::Key_Backspace, {});
+        settle();
     }
     state.SetItemsProcessed(2 * state.iterations());
 }
 
-void BM_KeyEchoEmptyText(benchmark::State& state) { echo(state, false); }
-void BM_KeyEchoFullScreen(benchmark::State& state) { echo(state, true); }
+void BM_KeyEchoEmptyText(benchmark::State& state) { echo(state, false, false); }
+void BM_KeyEchoFullScreen(benchmark::State& state) { echo(state, true, false); }
+void BM_RepaintAllEmptyText(benchmark::State& state) { echo(state, false, true); }
+void BM_RepaintAllFullScreen(benchmark::State& state) { echo(state, true, true); }
 
 }
 
 BENCHMARK(BM_KeyEchoEmptyText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeyEchoFullScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintAllEmptyText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintAllFullScreen)->Unit(benchmark::kMicrosecond);
