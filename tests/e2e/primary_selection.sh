@@ -5,6 +5,7 @@
 BINARY=$1
 ARTIFACTS=$2
 source "$(dirname "$0")/lib.bash"
+trap 'fail "stopped at line $LINENO: $BASH_COMMAND"' ERR
 
 OWNER_PIDS=()
 stop_primary() {

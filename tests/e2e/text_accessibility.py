@@ -63,9 +63,18 @@ class Events:
         else:
             self.carets.append(event.detail1)
 
+    def clear(self):
+        self.inserted.clear()
+        self.carets.clear()
+
     def run_until(self, what, condition):
         """Dispatches events until condition holds; fails after TIMEOUT seconds."""
-        deadline = time.monotonic() + TIMEOUT
+        if not self.dispatch_until(condition, TIMEOUT):
+            sys.exit(f"FAIL: {what}; inserted {self.inserted}, caret moves {self.carets}")
+
+    def dispatch_until(self, condition, seconds):
+        """Dispatches events until condition holds or seconds have passed; whether it held."""
+        deadline = time.monotonic() + seconds
         held = []
 
         def check():
@@ -80,8 +89,18 @@ class Events:
 
         GLib.timeout_add(20, check)
         pyatspi.Registry.start()
-        if not held:
-            sys.exit(f"FAIL: {what}; inserted {self.inserted}, caret moves {self.carets}")
+        return bool(held)
+
+    def await_delivery(self):
+        """The program hears of a new listener some time after it registered:
+        a letter typed and taken back until its insertion is reported."""
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            xdotool("key", "x", "BackSpace")
+            if self.dispatch_until(lambda: (0, "x") in self.inserted, 1):
+                self.clear()
+                return
+        sys.exit("FAIL: no text event reached the listener")
 
 
 def main():
@@ -95,10 +114,13 @@ def main():
 
     x, y = centre(memo.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
     xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+    events.await_delivery()
+    wait_for("the probing letter stayed", lambda: text.getText(0, -1) == "" and text.caretOffset == 0)
+    events.clear()
     xdotool("type", "--delay", "30", "Hallo Welt")
-    events.run_until("typing was not reported", lambda: "".join(t for _, t in events.inserted) == "Hallo Welt" and 10 in events.carets)
-    if [offset for offset, _ in events.inserted] != list(range(10)):
-        sys.exit(f"FAIL: insertions at {events.inserted}")
+    # A late report of a probing letter can only come before these.
+    typed = list(enumerate("Hallo Welt"))
+    events.run_until("typing was not reported letter by letter", lambda: events.inserted[-10:] == typed and 10 in events.carets)
     wait_for("the typed text and caret", lambda: text.getText(0, -1) == "Hallo Welt" and text.caretOffset == 10)
 
     pieces = {

@@ -9,6 +9,7 @@ if [ -z "${KLADDO_E2E_SESSION_BUS:-}" ]; then
     exec env KLADDO_E2E_SESSION_BUS=1 dbus-run-session -- bash "$0" "$@"
 fi
 source "$(dirname "$0")/lib.bash"
+trap 'fail "stopped at line $LINENO: $BASH_COMMAND"' ERR
 
 LAUNCHER_PID=""
 stop_accessibility() {
