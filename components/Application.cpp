@@ -88,10 +88,8 @@ TApplication* TApplication::instance()
 
 void TApplication::loadIcon()
 {
-    for (const char* path : {":/icons/MAINICON.ico", ":/icons/MAINICON.png"}) {
-        const QString name = QString::fromLatin1(path);
-        if (!QFile::exists(name))
-            continue;
+    const QString name = QStringLiteral(":/icons/MAINICON.xpm");
+    if (QFile::exists(name)) {
         const QIcon icon(name);
         if (!icon.availableSizes().isEmpty()) {
             setWindowIcon(icon);

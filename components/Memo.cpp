@@ -1,15 +1,19 @@
 #include "Memo.h"
 
+#include "MemoAccessible.h"
 #include "MemoKeyAction.h"
 #include "MemoKeyState.h"
 #include "LineBreaks.h"
+#include "MemoText.h"
 #include "Windows1252.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -18,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -32,14 +37,9 @@ using Offset = EditControl::Offset;
 constexpr int wheelRowsPerNotch = 3;
 constexpr int autoScrollInterval = 50;
 
-std::string toControlText(const QString& text)
+std::string pastedText(const QString& text)
 {
-    return windows1252::fromUtf16(std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())));
-}
-
-QString fromControlText(std::string_view bytes)
-{
-    return QString::fromStdString(windows1252::toUtf8(bytes));
+    return normalizePastedText(memotext::fromUnicode(text));
 }
 
 int clampToInt(Offset value)
@@ -59,6 +59,8 @@ int floorDivide(int value, int divisor)
 TMemo::TMemo(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(&MemoAccessible::create), true);
+    Q_UNUSED(accessible)
     createControls();
     wireEvents();
 }
@@ -79,11 +81,6 @@ void TMemo::createControls()
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
-
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, Qt::white);
-    colours.setColor(QPalette::Text, Qt::black);
-    setPalette(colours);
 
     setFont(QFont(QStringLiteral("Courier New"), 10));
     applyFont();
@@ -107,7 +104,15 @@ void TMemo::applyFont()
 {
     cellFont = font();
     cellFont.setHintingPreference(QFont::PreferFullHinting);
-    lineHeight = std::max(QFontMetrics(cellFont).height(), 1);
+    const QFontMetrics metrics(cellFont);
+    lineHeight = std::max(metrics.height(), 1);
+    cellAscent = metrics.ascent();
+    cellRawFont = QRawFont::fromFont(cellFont);
+    for (int byte = 0; byte < 256; ++byte) {
+        const char16_t codePoint = static_cast<char16_t>(windows1252::toCodePoint(static_cast<unsigned char>(byte)));
+        const QList<quint32> indexes = cellRawFont.glyphIndexesForString(QString(QChar(codePoint)));
+        cellGlyphs[static_cast<std::size_t>(byte)] = indexes.size() == 1 ? indexes.front() : 0;
+    }
     updateScrollRange();
     viewport()->update();
 }
@@ -174,16 +179,76 @@ Offset TMemo::offsetAt(QPoint position, bool nearestBoundary) const
 // Drawing off holds back every repaint; the core calls again when it is back on.
 void TMemo::controlChanged()
 {
+    primarySelection.controlChanged(announcer.editing());
     const bool redraw = editControl.redrawEnabled();
     viewport()->setUpdatesEnabled(redraw);
     if (!redraw)
         return;
+    announcer.controlChanged();
     updateScrollRange();
     ensureCaretVisible();
     restartCaretBlink();
-    viewport()->update();
+    if (!repaintingRowsOnly)
+        viewport()->update();
     if (hasFocus())
         QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+void TMemo::editLocally(const std::function<void()>& edit)
+{
+    repaintRowsOf(editControl.selStart() - 2, editControl.selEnd() + 2, [this, &edit] { announcer.localEdit(edit); });
+}
+
+// A key echoes in the rows it changed only: painting every row of a full
+// screen for each key would cost several times the key itself.
+void TMemo::repaintRowsOf(Offset from, Offset to, const std::function<void()>& change)
+{
+    const ShownRows before = shownRows();
+    {
+        const QScopedValueRollback<bool> during(repaintingRowsOnly, true);
+        change();
+    }
+    const ShownRows after = shownRows();
+    const Offset delta = after.length - before.length;
+    if (!editControl.redrawEnabled())
+        return;
+    if (after.top != before.top || (from == to && delta != 0)) {
+        viewport()->update();
+        return;
+    }
+    from = std::max<Offset>(from, 0);
+    to = std::min(to, before.length);
+    for (std::size_t index = 0; index < after.rows.size(); ++index) {
+        const Offset row = after.top + static_cast<Offset>(index);
+        const auto [start, end] = after.rows[index];
+        const auto [oldStart, oldEnd] = before.rows[index];
+        const bool markedBefore = row >= before.markedFrom && row <= before.markedTo;
+        const bool markedAfter = row >= after.markedFrom && row <= after.markedTo;
+        const bool untouched = (start == oldStart && end == oldEnd && (start < 0 || end <= from))
+            || (start >= to + delta && start - delta == oldStart && end - delta == oldEnd);
+        if (markedBefore || markedAfter || !untouched)
+            viewport()->update(QRect(0, static_cast<int>(index) * lineHeight, viewport()->width(), lineHeight));
+    }
+}
+
+// Where the rows on screen begin and end, and the rows the caret and the
+// selection mark; rows past the text are -1, -1.
+TMemo::ShownRows TMemo::shownRows() const
+{
+    ShownRows shown;
+    shown.top = topRow();
+    shown.length = editControl.textLength();
+    const int count = viewport()->height() / lineHeight + 1;
+    shown.rows.reserve(static_cast<std::size_t>(count));
+    for (Offset row = shown.top; row < shown.top + count; ++row) {
+        const Offset start = editControl.lineIndex(row);
+        const Offset next = start < 0 ? -1 : editControl.lineIndex(row + 1);
+        shown.rows.emplace_back(start, start < 0 ? -1 : next < 0 ? shown.length : next);
+    }
+    const Offset caretRow = editControl.caretDisplayRow();
+    shown.markedFrom = std::min(caretRow, editControl.lineFromChar(editControl.selStart()));
+    shown.markedTo = std::max(caretRow, editControl.lineFromChar(editControl.selEnd()));
+    return shown;
 }
 
 void TMemo::updateScrollRange()
@@ -299,16 +364,46 @@ void TMemo::paintRow(QPainter& painter, Offset row, int y) const
                          palette().color(group, QPalette::Highlight));
     }
 
-    const int baseline = y + QFontMetrics(cellFont).ascent();
+    const int baseline = y + cellAscent;
     const QColor normal = palette().color(group, QPalette::Text);
-    const QColor selected = palette().color(group, QPalette::HighlightedText);
-    for (Offset column = 0; column < length; ++column) {
-        const char32_t codePoint = windows1252::toCodePoint(static_cast<unsigned char>(text[static_cast<std::size_t>(column)]));
+    paintCells(painter, text.substr(0, static_cast<std::size_t>(selectedFrom)), 0, baseline, normal);
+    paintCells(painter, text.substr(static_cast<std::size_t>(selectedFrom), static_cast<std::size_t>(selectedTo - selectedFrom)),
+               selectedFrom, baseline, palette().color(group, QPalette::HighlightedText));
+    paintCells(painter, text.substr(static_cast<std::size_t>(selectedTo)), selectedTo, baseline, normal);
+}
+
+// One glyph run for a piece of a row in one colour, every glyph placed on its
+// cell rather than at the font's advance. A character the font lacks is drawn
+// on its own, so Qt's font fallback still finds it a glyph.
+void TMemo::paintCells(QPainter& painter, std::string_view cells, Offset firstColumn, int baseline, const QColor& colour) const
+{
+    if (cells.empty())
+        return;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(static_cast<qsizetype>(cells.size()));
+    positions.reserve(static_cast<qsizetype>(cells.size()));
+    painter.setPen(colour);
+    for (std::size_t index = 0; index < cells.size(); ++index) {
+        const auto byte = static_cast<unsigned char>(cells[index]);
+        const int x = leftMargin + clampToInt(firstColumn + static_cast<Offset>(index)) * cellWidth;
+        const char32_t codePoint = windows1252::toCodePoint(byte);
         if (codePoint < 0x20)
             continue;   // a tab or control character shows as an empty cell
-        painter.setPen(column >= selectedFrom && column < selectedTo ? selected : normal);
-        painter.drawText(QPointF(leftMargin + column * cellWidth, baseline), QString(QChar(static_cast<char16_t>(codePoint))));
+        if (cellGlyphs[byte] != 0) {
+            glyphs.push_back(cellGlyphs[byte]);
+            positions.push_back(QPointF(x, 0));
+        } else {
+            painter.drawText(QPointF(x, baseline), QString(QChar(static_cast<char16_t>(codePoint))));
+        }
     }
+    if (glyphs.isEmpty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(cellRawFont);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(QPointF(0, baseline), run);
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event)
@@ -330,13 +425,16 @@ void TMemo::keyPressEvent(QKeyEvent* event)
     case MemoKeyAction::Copy: copy(); break;
     case MemoKeyAction::Paste: paste(); break;
     case MemoKeyAction::Move:
-        moveCaret(action.move, action.extend);
+        repaintRowsOf(editControl.caret(), editControl.caret(), [this, action] { moveCaret(action.move, action.extend); });
         break;
-    case MemoKeyAction::Backspace: editControl.backspace(); break;
-    case MemoKeyAction::Delete: editControl.deleteForward(); break;
-    case MemoKeyAction::NewLine: editControl.typeText("\r\n"); break;
-    case MemoKeyAction::Tab: editControl.typeText("\t"); break;
-    case MemoKeyAction::Type: editControl.typeText(toControlText(event->text())); break;
+    case MemoKeyAction::Backspace: editLocally([this] { editControl.backspace(); }); break;
+    case MemoKeyAction::Delete: editLocally([this] { editControl.deleteForward(); }); break;
+    case MemoKeyAction::NewLine: editLocally([this] { editControl.typeText("\r\n"); }); break;
+    case MemoKeyAction::Tab: editLocally([this] { editControl.typeText("\t"); }); break;
+    case MemoKeyAction::Type:
+        editLocally([this, event] { editControl.typeText(memotext::fromUnicode(event->text())); });
+        break;
+    case MemoKeyAction::ContextMenu: openContextMenuAtCaret(); break;
     case MemoKeyAction::Swallow:
     case MemoKeyAction::None:
         break;
@@ -373,7 +471,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event)
     event->accept();
     if (readOnly || event->commitString().isEmpty())
         return;
-    editControl.typeText(normalizePastedText(toControlText(event->commitString())));
+    editLocally([this, event] { editControl.typeText(pastedText(event->commitString())); });
 }
 
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -397,6 +495,8 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 void TMemo::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
+    if (event->button() == Qt::MiddleButton)
+        pastePrimarySelection(event->position().toPoint());
     if (event->button() != Qt::LeftButton)
         return;
     if (!hasFocus())
@@ -451,6 +551,22 @@ void TMemo::autoScroll()
     dragTo(dragPosition);
 }
 
+// X11's middle click: the primary selection goes in at the pointer, as Ctrl+V
+// would paste it. It counts as a click, so the caret's position is shown.
+void TMemo::pastePrimarySelection(QPoint position)
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (readOnly || !clipboard->supportsSelection())
+        return;
+    const QString text = clipboard->text(QClipboard::Selection);
+    if (text.isEmpty())
+        return;
+    const Offset offset = offsetAt(position, true);
+    editControl.select(offset, offset);
+    editLocally([this, &text] { editControl.paste(pastedText(text)); });
+    emit Click();
+}
+
 void TMemo::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
@@ -472,6 +588,13 @@ void TMemo::wheelEvent(QWheelEvent* event)
     wheelRemainder -= notches * QWheelEvent::DefaultDeltasPerStep;
     if (notches != 0)
         verticalScrollBar()->setValue(topRow() - notches * wheelRowsPerNotch);
+}
+
+void TMemo::openContextMenuAtCaret()
+{
+    const QPoint below = cellRect(editControl.caretDisplayRow(), editControl.caretDisplayColumn()).bottomLeft();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, below, viewport()->mapToGlobal(below));
+    contextMenuEvent(&event);
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event)
@@ -510,20 +633,20 @@ void TMemo::focusOutEvent(QFocusEvent* event)
 void TMemo::undo()
 {
     if (!readOnly && editControl.canUndo())
-        editControl.undo();
+        announcer.edit([this] { editControl.undo(); });
 }
 
 void TMemo::redo()
 {
     if (!readOnly && editControl.canRedo())
-        editControl.redo();
+        announcer.edit([this] { editControl.redo(); });
 }
 
 void TMemo::copy()
 {
     // Other programs on this desktop expect LF; pasting back turns it into CR LF.
     if (editControl.hasSelection())
-        QGuiApplication::clipboard()->setText(fromControlText(editControl.selectedText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QGuiApplication::clipboard()->setText(memotext::toClipboard(editControl.selectedText()));
 }
 
 void TMemo::cut()
@@ -531,7 +654,7 @@ void TMemo::cut()
     if (readOnly || !editControl.hasSelection())
         return;
     copy();
-    editControl.deleteSelection();
+    editLocally([this] { editControl.deleteSelection(); });
 }
 
 void TMemo::paste()
@@ -539,18 +662,29 @@ void TMemo::paste()
     const QString text = QGuiApplication::clipboard()->text();
     if (readOnly || text.isEmpty())
         return;
-    editControl.paste(normalizePastedText(toControlText(text)));
+    editLocally([this, &text] { editControl.paste(pastedText(text)); });
 }
 
 void TMemo::deleteSelection()
 {
     if (!readOnly)
-        editControl.deleteSelection();
+        editLocally([this] { editControl.deleteSelection(); });
 }
 
 void TMemo::selectAll()
 {
     editControl.selectAll();
+}
+
+void TMemo::replaceText(Offset start, Offset end, const QString& text)
+{
+    if (readOnly)
+        return;
+    editControl.select(start, end);
+    if (text.isEmpty())
+        deleteSelection();
+    else
+        editLocally([this, &text] { editControl.paste(pastedText(text)); });
 }
 
 QMenu* TMemo::createContextMenu(QWidget* parent)

@@ -1,11 +1,20 @@
 #pragma once
 
 #include "EditControl.h"
+#include "MemoAnnouncer.h"
+#include "MemoPrimarySelection.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <QPoint>
+#include <QRawFont>
 #include <QTimer>
+
+#include <array>
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 class QMenu;
 
@@ -63,6 +72,8 @@ public:
     int topRow() const;
     int visibleRows() const;                // rows shown completely, at least 1
     QRect cellRect(EditControl::Offset row, EditControl::Offset column) const;
+    // The offset a click at position gives; nearestBoundary: the nearer side of the cell.
+    EditControl::Offset offsetAt(QPoint position, bool nearestBoundary) const;
 
     // The commands of the keyboard and the context menu.
     void undo();
@@ -72,6 +83,8 @@ public:
     void paste();
     void deleteSelection();
     void selectAll();
+    // Replaces [start, end) with text as one undoable edit, as a paste would.
+    void replaceText(EditControl::Offset start, EditControl::Offset end, const QString& text);
 
     QMenu* createContextMenu(QWidget* parent);
 
@@ -105,6 +118,16 @@ private:
     void applyFont();
 
     void controlChanged();
+    void editLocally(const std::function<void()>& edit);
+    void repaintRowsOf(EditControl::Offset from, EditControl::Offset to, const std::function<void()>& change);
+    struct ShownRows {
+        int top = 0;
+        EditControl::Offset length = 0;
+        std::vector<std::pair<EditControl::Offset, EditControl::Offset>> rows;
+        EditControl::Offset markedFrom = 0;
+        EditControl::Offset markedTo = 0;
+    };
+    ShownRows shownRows() const;
     void updateScrollRange();
     void ensureCaretVisible();
     void restartCaretBlink();
@@ -112,19 +135,27 @@ private:
 
     void moveCaret(EditControl::Move move, bool extend);
 
-    EditControl::Offset offsetAt(QPoint position, bool nearestBoundary) const;
     void dragTo(QPoint position);
+    void pastePrimarySelection(QPoint position);
+    void openContextMenuAtCaret();
     void autoScroll();
     bool selectionShown() const;
     void paintRow(QPainter& painter, EditControl::Offset row, int y) const;
+    void paintCells(QPainter& painter, std::string_view cells, EditControl::Offset firstColumn, int baseline, const QColor& colour) const;
 
     EditControl editControl;
+    MemoAnnouncer announcer {*this, editControl};
+    MemoPrimarySelection primarySelection {editControl};
     QFont cellFont;
+    QRawFont cellRawFont;
+    std::array<quint32, 256> cellGlyphs {};   // glyph of each byte in cellRawFont, 0 where it has none
     int lineHeight = 15;
+    int cellAscent = 12;
     int wheelRemainder = 0;
 
     QTimer caretTimer;
     bool caretOn = false;
+    bool repaintingRowsOnly = false;
 
     QTimer scrollTimer;
     QPoint dragPosition;

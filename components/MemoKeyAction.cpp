@@ -76,6 +76,9 @@ MemoKeyAction MemoKeyAction::forKey(const QKeyEvent& event, bool wantReturns, bo
         return just(wantTabs && !control && !shift ? Tab : Swallow);
     case Qt::Key_Backtab:
         return just(Swallow);
+    case Qt::Key_F10:
+        // The Menu key comes as a context menu event from the platform.
+        return shift && !control ? just(ContextMenu) : MemoKeyAction{};
     default:
         break;
     }

@@ -10,12 +10,17 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -390,6 +395,140 @@ TEST_F(MemoTest, SelectionIsHiddenWithoutFocus)
     EXPECT_EQ(viewport()->grab().toImage().pixelColor(inSelection), highlight);
     other->setFocus();
     EXPECT_EQ(viewport()->grab().toImage().pixelColor(inSelection), QColor(Qt::white));
+}
+
+TEST_F(MemoTest, ColoursComeFromThePalette)
+{
+    QPalette dark = host.palette();
+    dark.setColor(QPalette::Base, QColor(0x20, 0x22, 0x24));
+    dark.setColor(QPalette::Text, QColor(0xE0, 0xD0, 0xC0));
+    dark.setColor(QPalette::Highlight, QColor(0x30, 0x60, 0x90));
+    dark.setColor(QPalette::HighlightedText, QColor(0xFF, 0xFF, 0x00));
+    host.setPalette(dark);   // as a desktop's dark palette reaches every widget
+    control().setText("== ==");
+    control().select(3, 5);
+    const QImage image = viewport()->grab().toImage();
+
+    // Antialiased glyphs reach their colour only nearly.
+    const auto near = [](const QSet<QRgb>& colours, const QColor& wanted) {
+        return std::any_of(colours.begin(), colours.end(), [&](QRgb colour) {
+            return std::abs(qRed(colour) - wanted.red()) <= 24 && std::abs(qGreen(colour) - wanted.green()) <= 24
+                && std::abs(qBlue(colour) - wanted.blue()) <= 24;
+        });
+    };
+    const auto coloursIn = [&](Offset column) {
+        QSet<QRgb> colours;
+        const QRect cell = memo->cellRect(0, column);
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left() + 1; x <= cell.right(); ++x)   // not the caret's column
+                colours.insert(image.pixel(x, y));
+        return colours;
+    };
+    const QSet<QRgb> plain = coloursIn(0);
+    const QSet<QRgb> selected = coloursIn(3);
+    EXPECT_TRUE(plain.contains(dark.color(QPalette::Base).rgb()));
+    EXPECT_TRUE(near(plain, dark.color(QPalette::Text)));
+    EXPECT_TRUE(selected.contains(dark.color(QPalette::Highlight).rgb()));
+    EXPECT_TRUE(near(selected, dark.color(QPalette::HighlightedText)));
+    EXPECT_FALSE(near(plain, Qt::white));
+    EXPECT_FALSE(near(plain, Qt::black));
+    EXPECT_EQ(image.pixel(viewport()->width() - 2, viewport()->height() - 2), dark.color(QPalette::Base).rgb());
+}
+
+TEST_F(MemoTest, ShiftF10OpensTheContextMenuAtTheCaret)
+{
+    control().setText("eins\r\nzwei");
+    control().select(8, 8);
+    QPoint shownAt;
+    GuiTest::whenModalShown([&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        shownAt = menu->pos();
+        menu->close();
+    });
+    QTest::keyClick(memo, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(shownAt, viewport()->mapToGlobal(memo->cellRect(1, 2).bottomLeft()));
+
+    bool opened = false;
+    GuiTest::whenModalShown([&] { opened = true; QApplication::activePopupWidget()->close(); }, 300);
+    QTest::keyClick(memo, Qt::Key_F10);
+    EXPECT_FALSE(opened);
+}
+
+// The offscreen platform has no primary selection, like Windows or macOS:
+// selecting offers nothing and a middle click pastes nothing.
+TEST_F(MemoTest, NoPrimarySelectionWhereThePlatformHasNone)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    ASSERT_FALSE(clipboard->supportsSelection());
+    clipboard->setText("aus der Zwischenablage");
+    control().setText("eins zwei");
+    control().select(0, 4);
+    EXPECT_EQ(clipboard->text(QClipboard::Selection), "");
+    QTest::mouseClick(viewport(), Qt::MiddleButton, {}, pointAt(0, 6));
+    EXPECT_EQ(control().text(), "eins zwei");
+    EXPECT_EQ(control().selStart(), 0);
+    EXPECT_TRUE(clicks.empty());
+}
+
+// What the screen shows of the viewport against a fresh paint of every row,
+// the caret's column left out: it blinks on its own timer.
+void expectScreenShowsEverything(TMemo* memo, QWidget& window)
+{
+    QApplication::processEvents();
+    QWidget* viewport = memo->viewport();
+    const QPoint origin = viewport->mapTo(&window, QPoint(0, 0));
+    QImage shown = window.screen()->grabWindow(window.winId(), origin.x(), origin.y(), viewport->width(), viewport->height()).toImage();
+    QImage painted = viewport->grab().toImage();
+    ASSERT_EQ(shown.size(), painted.size());
+    shown = shown.convertToFormat(QImage::Format_RGB32);
+    painted = painted.convertToFormat(QImage::Format_RGB32);
+    const QRect caret = memo->cellRect(memo->control().caretDisplayRow(), memo->control().caretDisplayColumn());
+    for (int y = caret.top(); y <= caret.bottom(); ++y) {
+        if (y >= 0 && y < shown.height() && caret.left() < shown.width()) {
+            shown.setPixel(caret.left(), y, 0);
+            painted.setPixel(caret.left(), y, 0);
+        }
+    }
+    int wrongRows = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        wrongRows += std::memcmp(shown.constScanLine(y), painted.constScanLine(y), static_cast<std::size_t>(shown.bytesPerLine())) != 0;
+    EXPECT_EQ(wrongRows, 0);
+}
+
+// Keys repaint only the rows they change; every row they change must be repainted.
+TEST_F(MemoTest, KeysRepaintEveryRowTheyChange)
+{
+    control().setText("eins zwei drei vier fuenf sechs sieben acht neun zehn elf zwoelf\r\n"
+                      "dreizehn vierzehn\r\n\r\nsechzehn");
+    control().select(5, 5);
+    struct Step {
+        const char* name;
+        std::function<void(TMemo*)> keys;
+    };
+    const std::vector<Step> steps = {
+        {"typing inside a row", [](TMemo* m) { QTest::keyClicks(m, "ab"); }},
+        {"a word moves down", [](TMemo* m) { QTest::keyClicks(m, "xxxxxxxxxxxxx"); }},
+        {"the word moves back up", [](TMemo* m) { for (int i = 0; i < 15; ++i) QTest::keyClick(m, Qt::Key_Backspace); }},
+        {"Enter splits a row", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Return); }},
+        {"Backspace joins rows", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Backspace); }},
+        {"selection grows down", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Down, Qt::ShiftModifier); QTest::keyClick(m, Qt::Key_Down, Qt::ShiftModifier); }},
+        {"selection shrinks", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Up, Qt::ShiftModifier); }},
+        {"typing over a selection of two rows", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Down, Qt::ShiftModifier); QTest::keyClicks(m, "q"); }},
+        {"caret moves by rows", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Down); QTest::keyClick(m, Qt::Key_End); }},
+        {"Delete joins with the next row", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Delete); }},
+        {"End at a soft break", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Home, Qt::ControlModifier); QTest::keyClick(m, Qt::Key_End); }},
+        {"the last row goes away", [](TMemo* m) { QTest::keyClick(m, Qt::Key_End, Qt::ControlModifier); for (int i = 0; i < 12; ++i) QTest::keyClick(m, Qt::Key_Backspace); }},
+        {"typing at the end adds rows", [](TMemo* m) { QTest::keyClicks(m, QString(50, 'z')); }},
+        {"Shift+Ctrl+Home selects everything before", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier); }},
+        {"Delete removes it", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Delete); }},
+    };
+    expectScreenShowsEverything(memo, host);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.keys(memo);
+        expectScreenShowsEverything(memo, host);
+    }
 }
 
 TEST_F(MemoTest, NothingIsPaintedWhileDrawingIsOff)

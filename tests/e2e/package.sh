@@ -24,7 +24,7 @@ for file in \
     usr/share/applications/app.kladdo.Kladdo.desktop \
     usr/share/metainfo/app.kladdo.Kladdo.metainfo.xml \
     usr/share/icons/hicolor/32x32/apps/app.kladdo.Kladdo.png \
-    usr/share/icons/hicolor/256x256/apps/app.kladdo.Kladdo.png; do
+    usr/share/icons/hicolor/scalable/apps/app.kladdo.Kladdo.svg; do
     [ -f "$root/$file" ] || fail "missing in the package: $file"
 done
 [ "$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/32x32/apps/app.kladdo.Kladdo.png")" = 32x32 ] \

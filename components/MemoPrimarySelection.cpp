@@ -1,0 +1,72 @@
+#include "MemoPrimarySelection.h"
+
+#include "MemoText.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+class MemoPrimarySelection::Offer : public QMimeData {
+public:
+    explicit Offer(const MemoPrimarySelection* source) : source(source) {}
+
+    const MemoPrimarySelection* source;
+
+    QStringList formats() const override
+    {
+        return {QStringLiteral("text/plain")};
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType) const override
+    {
+        if (!source || !mimeType.startsWith(QLatin1String("text/plain")))
+            return {};
+        return source->text();
+    }
+};
+
+MemoPrimarySelection::MemoPrimarySelection(const EditControl& control)
+    : control(control)
+{
+}
+
+MemoPrimarySelection::~MemoPrimarySelection()
+{
+    withdraw();
+}
+
+void MemoPrimarySelection::controlChanged(bool textChanged)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        return;
+    if (control.hasSelection()) {
+        start = control.selStart();
+        end = control.selEnd();
+        lengthWhenSelected = control.textLength();
+        if (!offer) {
+            offer = new Offer(this);
+            clipboard->setMimeData(offer, QClipboard::Selection);
+        }
+    } else if (start >= 0 && (textChanged || control.textLength() != lengthWhenSelected)) {
+        withdraw();
+    }
+}
+
+QString MemoPrimarySelection::text() const
+{
+    if (start < 0)
+        return {};
+    return memotext::toClipboard(memotext::textBetween(control, start, end));
+}
+
+// Another program's selection has already replaced ours when offer is gone.
+void MemoPrimarySelection::withdraw()
+{
+    start = end = -1;
+    if (!offer)
+        return;
+    offer->source = nullptr;
+    QGuiApplication::clipboard()->clear(QClipboard::Selection);
+}

@@ -1,0 +1,295 @@
+#include "MemoAccessible.h"
+
+#include "Memo.h"
+#include "MemoAnnouncer.h"
+#include "Windows1252.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Offset = EditControl::Offset;
+
+// One line per event, e.g. "+0 a" inserted, "-1 b" removed, "~0 ab>x" replaced.
+std::string describe(const QAccessibleEvent* event)
+{
+    const auto quoted = [](const QString& text) { return text.toStdString(); };
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        const auto* insert = static_cast<const QAccessibleTextInsertEvent*>(event);
+        return "+" + std::to_string(insert->changePosition()) + " " + quoted(insert->textInserted());
+    }
+    case QAccessible::TextRemoved: {
+        const auto* remove = static_cast<const QAccessibleTextRemoveEvent*>(event);
+        return "-" + std::to_string(remove->changePosition()) + " " + quoted(remove->textRemoved());
+    }
+    case QAccessible::TextUpdated: {
+        const auto* update = static_cast<const QAccessibleTextUpdateEvent*>(event);
+        return "~" + std::to_string(update->changePosition()) + " " + quoted(update->textRemoved()) + ">" + quoted(update->textInserted());
+    }
+    case QAccessible::TextSelectionChanged: {
+        const auto* selection = static_cast<const QAccessibleTextSelectionEvent*>(event);
+        return "selection " + std::to_string(selection->selectionStart()) + "-" + std::to_string(selection->selectionEnd());
+    }
+    case QAccessible::TextCaretMoved:
+        return "caret " + std::to_string(static_cast<const QAccessibleTextCursorEvent*>(event)->cursorPosition());
+    default:
+        return "other " + std::to_string(event->type());
+    }
+}
+
+class MemoAccessibleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        memo = new TMemo;
+        memo->setFixedSize(362, 234);
+        auto* layout = new QVBoxLayout(&host);
+        layout->addWidget(memo);
+        layout->addWidget(new QLineEdit);
+        host.show();
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        memo->setFocus();
+        accessible = QAccessible::queryAccessibleInterface(memo);
+        ASSERT_NE(accessible, nullptr);
+        text = accessible->textInterface();
+        ASSERT_NE(text, nullptr);
+    }
+
+    void TearDown() override
+    {
+        MemoAnnouncer::setEventSink({});
+    }
+
+    void recordEvents()
+    {
+        MemoAnnouncer::setEventSink([this](QAccessibleEvent* event) {
+            EXPECT_EQ(event->object(), memo);
+            events.push_back(describe(event));
+        });
+    }
+
+    // Events since the last call.
+    std::vector<std::string> takeEvents()
+    {
+        return std::exchange(events, {});
+    }
+
+    EditControl& control() { return memo->control(); }
+
+    QWidget host;
+    TMemo* memo = nullptr;
+    QAccessibleInterface* accessible = nullptr;
+    QAccessibleTextInterface* text = nullptr;
+    std::vector<std::string> events;
+};
+
+TEST_F(MemoAccessibleTest, IsMultiLineEditableTextWithCaret)
+{
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_TRUE(accessible->state().multiLine);
+    EXPECT_TRUE(accessible->state().editable);
+    EXPECT_TRUE(accessible->state().focused);
+    EXPECT_NE(accessible->editableTextInterface(), nullptr);
+
+    QTest::keyClicks(memo, "Hallo Welt");
+    EXPECT_EQ(text->characterCount(), 10);
+    EXPECT_EQ(text->text(0, text->characterCount()), "Hallo Welt");
+    EXPECT_EQ(accessible->text(QAccessible::Value), "Hallo Welt");
+    EXPECT_EQ(text->cursorPosition(), 10);
+
+    memo->setReadOnly(true);
+    EXPECT_FALSE(accessible->state().editable);
+    EXPECT_TRUE(accessible->state().readOnly);
+}
+
+// Offsets count characters of the Unicode text, one per Windows-1252 byte;
+// soft breaks are no characters, CR LF are two.
+TEST_F(MemoAccessibleTest, TextOfAnyRangeIsTheControlsTextConverted)
+{
+    const std::vector<std::string> texts = {
+        "",
+        "\xE4\x80 \x81",                                      // ä, euro sign, blank, a byte Windows-1252 leaves unassigned
+        "eins\r\n\r\nzwei\r\n",
+        "lone\rcr and lone\nlf stay characters",
+        std::string(100, 'w') + " " + std::string(50, 'x') + "\r\nende",
+    };
+    for (const std::string& bytes : texts) {
+        SCOPED_TRACE(bytes);
+        control().setText(bytes);
+        const QString whole = QString::fromStdString(windows1252::toUtf8(bytes));
+        ASSERT_EQ(text->characterCount(), whole.size());
+        EXPECT_EQ(text->text(0, text->characterCount()), whole);
+        for (int from = 0; from <= whole.size(); from += 7)
+            for (int to = from; to <= whole.size(); to += 11)
+                EXPECT_EQ(text->text(from, to), whole.mid(from, to - from)) << from << "-" << to;
+        EXPECT_EQ(text->text(-5, whole.size() + 5), whole);
+    }
+}
+
+TEST_F(MemoAccessibleTest, TextAtBeforeAndAfterAnOffset)
+{
+    // Rows: "Hallo Welt\r\n" [0,12), "eins zwei drei vier fuenf sechs sieben " [12,51)
+    // and, after a soft break, "acht neun" [51,60).
+    control().setText("Hallo Welt\r\neins zwei drei vier fuenf sechs sieben acht neun");
+    ASSERT_EQ(control().lineCount(), 3);
+    enum Where { At, Before, After };
+    struct Case {
+        const char* name;
+        Where where;
+        QAccessible::TextBoundaryType boundary;
+        int offset;
+        QString piece;
+        int start;
+        int end;
+    };
+    const QString row1 = "eins zwei drei vier fuenf sechs sieben ";
+    const std::vector<Case> cases = {
+        {"character", At, QAccessible::CharBoundary, 3, "l", 3, 4},
+        {"CR LF is one character, from the CR", At, QAccessible::CharBoundary, 10, "\r\n", 10, 12},
+        {"CR LF is one character, from the LF", At, QAccessible::CharBoundary, 11, "\r\n", 10, 12},
+        {"no character at the end", At, QAccessible::CharBoundary, 60, "", -1, -1},
+        {"character before a row start", Before, QAccessible::CharBoundary, 12, "\r\n", 10, 12},
+        {"word with its blank", At, QAccessible::WordBoundary, 0, "Hallo ", 0, 6},
+        {"a blank belongs to the word before it", At, QAccessible::WordBoundary, 5, "Hallo ", 0, 6},
+        {"word with its hard break", At, QAccessible::WordBoundary, 7, "Welt\r\n", 6, 12},
+        {"last word from the end", At, QAccessible::WordBoundary, 60, "neun", 56, 60},
+        {"word before", Before, QAccessible::WordBoundary, 8, "Hallo ", 0, 6},
+        {"no word before the first", Before, QAccessible::WordBoundary, 2, "", -1, -1},
+        {"word after", After, QAccessible::WordBoundary, 1, "Welt\r\n", 6, 12},
+        {"word after across a soft break", After, QAccessible::WordBoundary, 46, "acht ", 51, 56},
+        {"no word after the last", After, QAccessible::WordBoundary, 57, "", -1, -1},
+        {"line with its hard break", At, QAccessible::LineBoundary, 3, "Hallo Welt\r\n", 0, 12},
+        {"soft-wrapped line", At, QAccessible::LineBoundary, 20, row1, 12, 51},
+        {"a soft break starts the lower line", At, QAccessible::LineBoundary, 51, "acht neun", 51, 60},
+        {"last line from the end", At, QAccessible::LineBoundary, 60, "acht neun", 51, 60},
+        {"line before", Before, QAccessible::LineBoundary, 55, row1, 12, 51},
+        {"no line before the first", Before, QAccessible::LineBoundary, 4, "", -1, -1},
+        {"line after", After, QAccessible::LineBoundary, 0, row1, 12, 51},
+        {"no line after the last", After, QAccessible::LineBoundary, 55, "", -1, -1},
+        {"paragraph across the soft break", At, QAccessible::ParagraphBoundary, 55, row1 + "acht neun", 12, 60},
+        {"no boundary: everything", At, QAccessible::NoBoundary, 30, "Hallo Welt\r\n" + row1 + "acht neun", 0, 60},
+        {"outside the text", At, QAccessible::WordBoundary, 61, "", -1, -1},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        int start = -2;
+        int end = -2;
+        QString piece;
+        switch (testCase.where) {
+        case At: piece = text->textAtOffset(testCase.offset, testCase.boundary, &start, &end); break;
+        case Before: piece = text->textBeforeOffset(testCase.offset, testCase.boundary, &start, &end); break;
+        case After: piece = text->textAfterOffset(testCase.offset, testCase.boundary, &start, &end); break;
+        }
+        EXPECT_EQ(piece, testCase.piece);
+        EXPECT_EQ(start, testCase.start);
+        EXPECT_EQ(end, testCase.end);
+    }
+}
+
+TEST_F(MemoAccessibleTest, CaretSelectionAndGeometryGoThroughTheControl)
+{
+    control().setText("eins zwei\r\ndrei");
+    text->setCursorPosition(5);
+    EXPECT_EQ(control().caret(), 5);
+    EXPECT_EQ(text->selectionCount(), 0);
+
+    text->setSelection(0, 11, 5);
+    EXPECT_EQ(control().anchor(), 11);
+    EXPECT_EQ(control().caret(), 5);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(text->selectionCount(), 1);
+    EXPECT_EQ(std::pair(start, end), std::pair(5, 11));
+    text->removeSelection(0);
+    EXPECT_EQ(text->selectionCount(), 0);
+    EXPECT_EQ(control().caret(), 5);
+
+    for (const int offset : {0, 6, 11, 14}) {
+        SCOPED_TRACE(offset);
+        const QRect rect = text->characterRect(offset);
+        const Offset row = control().lineFromChar(offset);
+        EXPECT_EQ(rect, QRect(memo->viewport()->mapToGlobal(memo->cellRect(row, offset - control().lineIndex(row)).topLeft()),
+                              QSize(TMemo::cellWidth, memo->rowHeight())));
+        EXPECT_EQ(text->offsetAtPoint(rect.center()), offset);
+    }
+    EXPECT_EQ(text->offsetAtPoint(memo->viewport()->mapToGlobal(QPoint(-3, 5))), -1);
+}
+
+TEST_F(MemoAccessibleTest, EditingIsUndoableAndRespectsReadOnly)
+{
+    QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+    control().setText("eins zwei");
+    editable->insertText(4, QString::fromUtf8(" und\n€"));
+    EXPECT_EQ(control().text(), "eins und\r\n\x80 zwei");
+    editable->replaceText(0, 4, "drei");
+    EXPECT_EQ(control().text(), "drei und\r\n\x80 zwei");
+    editable->deleteText(4, 8);
+    EXPECT_EQ(control().text(), "drei\r\n\x80 zwei");
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(control().text(), "drei und\r\n\x80 zwei");
+
+    memo->setReadOnly(true);
+    editable->deleteText(0, 4);
+    editable->insertText(0, "x");
+    EXPECT_EQ(control().text(), "drei und\r\n\x80 zwei");
+}
+
+struct EventCase {
+    const char* name;
+    std::function<void(TMemo*)> action;
+    std::vector<std::string> events;
+};
+
+// What a screen reader hears while the text is edited: the exact text that
+// went in or out where it did, then where the caret and selection went.
+TEST_F(MemoAccessibleTest, EventsFollowEveryEdit)
+{
+    recordEvents();
+    const std::vector<EventCase> cases = {
+        {"typing", [](TMemo* m) { QTest::keyClicks(m, "ab"); }, {"+0 a", "caret 1", "+1 b", "caret 2"}},
+        {"Enter", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Return); }, {"+2 \r\n", "caret 4"}},
+        {"Backspace takes CR LF", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Backspace); }, {"-2 \r\n", "caret 2"}},
+        {"Shift+Home selects", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Home, Qt::ShiftModifier); }, {"selection 0-2", "caret 0"}},
+        {"typing over the selection", [](TMemo* m) { QTest::keyClicks(m, "x"); }, {"~0 ab>x", "selection 1-1", "caret 1"}},
+        {"undo", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Z, Qt::ControlModifier); }, {"~0 x>ab", "selection 0-2", "caret 0"}},
+        {"redo", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Y, Qt::ControlModifier); }, {"~0 ab>x", "selection 1-1", "caret 1"}},
+        {"Home moves the caret only", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Home); }, {"caret 0"}},
+        {"Delete", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Delete); }, {"-0 x"}},
+        {"paste", [](TMemo* m) { QGuiApplication::clipboard()->setText("p\nq"); m->paste(); }, {"+0 p\r\nq", "caret 4"}},
+        {"text set from outside: the old text is known by its length only",
+         [](TMemo* m) { m->control().setText("neu"); }, {"~0     >neu", "caret 0"}},
+    };
+    for (const EventCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        testCase.action(memo);
+        EXPECT_EQ(takeEvents(), testCase.events);
+    }
+}
+
+TEST_F(MemoAccessibleTest, NoTextEventsForAChangeTooLargeToCompare)
+{
+    control().setText(std::string(MemoAnnouncer::wholeTextLimit + 10, 'w'));
+    recordEvents();
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(memo, "x");
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    const std::string caretAtEnd = "caret " + std::to_string(MemoAnnouncer::wholeTextLimit + 10);
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{caretAtEnd, "+" + caretAtEnd.substr(6) + " x", "caret " + std::to_string(MemoAnnouncer::wholeTextLimit + 11), caretAtEnd}));
+}
+
+}

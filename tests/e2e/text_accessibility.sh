@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The text area as a screen reader sees it, through AT-SPI on a private session
+# bus: typed text and caret read back through the Text interface, the events
+# that follow typing, a middle-click paste and an insertion through the
+# EditableText interface (checked by tests/e2e/text_accessibility.py).
+BINARY=$1
+ARTIFACTS=$2
+if [ -z "${KLADDO_E2E_SESSION_BUS:-}" ]; then
+    exec env KLADDO_E2E_SESSION_BUS=1 dbus-run-session -- bash "$0" "$@"
+fi
+source "$(dirname "$0")/lib.bash"
+trap 'fail "stopped at line $LINENO: $BASH_COMMAND"' ERR
+
+LAUNCHER_PID=""
+stop_accessibility() {
+    [ -n "$LAUNCHER_PID" ] && kill "$LAUNCHER_PID" 2>/dev/null || true
+    stop_all
+}
+trap stop_accessibility EXIT
+
+start_display
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_HOME/at-spi.log" 2>&1 &
+LAUNCHER_PID=$!
+bus_up=""
+for _ in $(seq 1 100); do
+    if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'; then
+        bus_up=1
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$bus_up" ] || fail "the accessibility bus did not come up: $(cat "$E2E_HOME/at-spi.log")"
+
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_kladdo "$BINARY"
+window_geometry
+/usr/bin/python3 "$(dirname "$0")/text_accessibility.py" || { screenshot text-accessibility-failed; fail "the text area's accessible text (see above)"; }
+exit_with_alt_b
+echo "ok"
