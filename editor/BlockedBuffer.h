@@ -198,7 +198,7 @@ public:
                 blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(plan.first));
                 starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(plan.first));
                 recountStarts(plan.first);
-            } else {
+            } else if (delta != 0) {
                 for (std::size_t later = plan.first + 1; later < starts.size(); ++later)
                     starts[later] += delta;
             }
@@ -350,8 +350,12 @@ private:
     // The block holding index; the last block for the end of the sequence.
     std::size_t blockOf(Offset index) const
     {
-        if (cached < blocks.size() && starts[cached] <= index && index < end(cached))
-            return cached;
+        if (cached < blocks.size() && starts[cached] <= index) {
+            if (index < end(cached))
+                return cached;
+            if (cached + 1 < blocks.size() && index < end(cached + 1))  // reading on into the next block
+                return ++cached;
+        }
         const auto after = std::upper_bound(starts.begin(), starts.end(), index);
         cached = static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, after - starts.begin()) - 1);
         return cached;
