@@ -1,4 +1,5 @@
 #include "EditControl.h"
+#include "TextEditing.h"
 #include "PeakMemory.h"
 #include "LineBreaks.h"
 
@@ -122,15 +123,16 @@ void insertAndDeleteBlankInTheMiddle(benchmark::State& state)
 void typeAndUndoInTheMiddle(benchmark::State& state)
 {
     EditControl& control = controlWith(static_cast<Shape>(state.range(0)), state.range(1));
+    TextEditing editing(control);
     const std::vector<Offset> places = placesInTheMiddle(control);
     std::size_t next = 0;
-    control.typeText("x");
-    control.undo();
+    editing.typeText("x");
+    editing.undo();
     for (auto _ : state) {
         const Offset place = places[next++ % places.size()];
         control.select(place, place);
-        control.typeText("x");
-        control.undo();
+        editing.typeText("x");
+        editing.undo();
     }
 }
 
@@ -207,17 +209,18 @@ void memoryHeldForFortyCharLines(benchmark::State& state)
 void keystrokeAfterFarMove(benchmark::State& state)
 {
     EditControl& control = controlWith(FortyCharLines, state.range(1));
+    TextEditing editing(control);
     const bool ends = state.range(0) == 0;
     bool atEnd = false;
     for (auto _ : state) {
         atEnd = !atEnd;
         if (ends) {
-            control.moveCaret(atEnd ? EditControl::Move::TextEnd : EditControl::Move::TextHome);
+            editing.moveCaret(atEnd ? TextEditing::Move::TextEnd : TextEditing::Move::TextHome);
         } else {
             const Offset quarter = control.textLength() / 4;
             control.select(atEnd ? 3 * quarter : quarter, atEnd ? 3 * quarter : quarter);
         }
-        control.typeText("x");
+        editing.typeText("x");
     }
     control.setText(textOf(FortyCharLines, state.range(1)));  // the next benchmark gets its text back
 }
@@ -226,11 +229,12 @@ void keystrokeAfterFarMove(benchmark::State& state)
 void keystrokeOnEmptyText(benchmark::State& state)
 {
     EditControl control;
+    TextEditing editing(control);
     bool atEnd = false;
     for (auto _ : state) {
         atEnd = !atEnd;
-        control.moveCaret(atEnd ? EditControl::Move::TextEnd : EditControl::Move::TextHome);
-        control.typeText("x");
+        editing.moveCaret(atEnd ? TextEditing::Move::TextEnd : TextEditing::Move::TextHome);
+        editing.typeText("x");
     }
 }
 
@@ -255,11 +259,11 @@ void pasteMemory(benchmark::State& state)
         const double before = peakmemory::residentBytes();
         const peakmemory::Watch watch;
         state.ResumeTiming();
-        control->paste(normalizePastedText(std::move(clipboard)));
+        TextEditing(*control).paste(normalizePastedText(std::move(clipboard)));
         state.PauseTiming();
         peak = watch.growth();
         clipboard = std::string();
-        control->undo();
+        TextEditing(*control).undo();
         ::malloc_trim(0);
         kept = peakmemory::residentBytes() - before;
         state.ResumeTiming();

@@ -3,6 +3,7 @@
 // QT_QPA_PLATFORM=offscreen.
 #include "Memo.h"
 #include "EditControl.h"
+#include "TextEditing.h"
 #include "PeakMemory.h"
 
 #include <QApplication>
@@ -33,10 +34,10 @@ int main(int argc, char** argv)
                     watch.growth() / static_cast<double>(size));
     }
     for (int cycle = 1; cycle <= 3; ++cycle) {
-        memo.control().selectAll();
+        TextEditing(memo.control()).selectAll();
         memo.copy();
         memo.control().select(-1, -1);
-        memo.control().moveCaret(EditControl::Move::TextEnd);
+        TextEditing(memo.control()).moveCaret(TextEditing::Move::TextEnd);
         const peakmemory::Watch watch;
         memo.paste();
         memo.undo();

@@ -427,12 +427,12 @@ void TMemo::keyPressEvent(QKeyEvent* event)
     case MemoKeyAction::Move:
         repaintRowsOf(editControl.caret(), editControl.caret(), [this, action] { moveCaret(action.move, action.extend); });
         break;
-    case MemoKeyAction::Backspace: editLocally([this] { editControl.backspace(); }); break;
-    case MemoKeyAction::Delete: editLocally([this] { editControl.deleteForward(); }); break;
-    case MemoKeyAction::NewLine: editLocally([this] { editControl.typeText("\r\n"); }); break;
-    case MemoKeyAction::Tab: editLocally([this] { editControl.typeText("\t"); }); break;
+    case MemoKeyAction::Backspace: editLocally([this] { editing.backspace(); }); break;
+    case MemoKeyAction::Delete: editLocally([this] { editing.deleteForward(); }); break;
+    case MemoKeyAction::NewLine: editLocally([this] { editing.typeText("\r\n"); }); break;
+    case MemoKeyAction::Tab: editLocally([this] { editing.typeText("\t"); }); break;
     case MemoKeyAction::Type:
-        editLocally([this, event] { editControl.typeText(memotext::fromUnicode(event->text())); });
+        editLocally([this, event] { editing.typeText(memotext::fromUnicode(event->text())); });
         break;
     case MemoKeyAction::ContextMenu: openContextMenuAtCaret(); break;
     case MemoKeyAction::Swallow:
@@ -442,12 +442,12 @@ void TMemo::keyPressEvent(QKeyEvent* event)
 }
 
 // A page move scrolls the view by the same rows, so the caret keeps its place on screen.
-void TMemo::moveCaret(EditControl::Move move, bool extend)
+void TMemo::moveCaret(TextEditing::Move move, bool extend)
 {
-    const bool paging = move == EditControl::Move::PageUp || move == EditControl::Move::PageDown;
+    const bool paging = move == TextEditing::Move::PageUp || move == TextEditing::Move::PageDown;
     const int rowBefore = clampToInt(editControl.caretDisplayRow());
     const int topBefore = topRow();
-    editControl.moveCaret(move, extend, visibleRows());
+    editing.moveCaret(move, extend, visibleRows());
     if (paging && editControl.redrawEnabled()) {
         verticalScrollBar()->setValue(topBefore + clampToInt(editControl.caretDisplayRow()) - rowBefore);
         ensureCaretVisible();
@@ -471,7 +471,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event)
     event->accept();
     if (readOnly || event->commitString().isEmpty())
         return;
-    editLocally([this, event] { editControl.typeText(pastedText(event->commitString())); });
+    editLocally([this, event] { editing.typeText(pastedText(event->commitString())); });
 }
 
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -517,7 +517,7 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     singlePress = false;
     dragging = false;
-    editControl.selectWordAt(offsetAt(event->position().toPoint(), false));
+    editing.selectWordAt(offsetAt(event->position().toPoint(), false));
 }
 
 void TMemo::mouseMoveEvent(QMouseEvent* event)
@@ -563,7 +563,7 @@ void TMemo::pastePrimarySelection(QPoint position)
         return;
     const Offset offset = offsetAt(position, true);
     editControl.select(offset, offset);
-    editLocally([this, &text] { editControl.paste(pastedText(text)); });
+    editLocally([this, &text] { editing.paste(pastedText(text)); });
     emit Click();
 }
 
@@ -633,13 +633,13 @@ void TMemo::focusOutEvent(QFocusEvent* event)
 void TMemo::undo()
 {
     if (!readOnly && editControl.canUndo())
-        announcer.edit([this] { editControl.undo(); });
+        announcer.edit([this] { editing.undo(); });
 }
 
 void TMemo::redo()
 {
     if (!readOnly && editControl.canRedo())
-        announcer.edit([this] { editControl.redo(); });
+        announcer.edit([this] { editing.redo(); });
 }
 
 void TMemo::copy()
@@ -654,7 +654,7 @@ void TMemo::cut()
     if (readOnly || !editControl.hasSelection())
         return;
     copy();
-    editLocally([this] { editControl.deleteSelection(); });
+    editLocally([this] { editing.deleteSelection(); });
 }
 
 void TMemo::paste()
@@ -662,18 +662,18 @@ void TMemo::paste()
     const QString text = QGuiApplication::clipboard()->text();
     if (readOnly || text.isEmpty())
         return;
-    editLocally([this, &text] { editControl.paste(pastedText(text)); });
+    editLocally([this, &text] { editing.paste(pastedText(text)); });
 }
 
 void TMemo::deleteSelection()
 {
     if (!readOnly)
-        editLocally([this] { editControl.deleteSelection(); });
+        editLocally([this] { editing.deleteSelection(); });
 }
 
 void TMemo::selectAll()
 {
-    editControl.selectAll();
+    editing.selectAll();
 }
 
 void TMemo::replaceText(Offset start, Offset end, const QString& text)
@@ -684,7 +684,7 @@ void TMemo::replaceText(Offset start, Offset end, const QString& text)
     if (text.isEmpty())
         deleteSelection();
     else
-        editLocally([this, &text] { editControl.paste(pastedText(text)); });
+        editLocally([this, &text] { editing.paste(pastedText(text)); });
 }
 
 QMenu* TMemo::createContextMenu(QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditControl.h"
+#include "TextEditing.h"
 #include "MemoAnnouncer.h"
 #include "MemoPrimarySelection.h"
 
@@ -133,7 +134,7 @@ private:
     void restartCaretBlink();
     void toggleCaret();
 
-    void moveCaret(EditControl::Move move, bool extend);
+    void moveCaret(TextEditing::Move move, bool extend);
 
     void dragTo(QPoint position);
     void pastePrimarySelection(QPoint position);
@@ -144,6 +145,7 @@ private:
     void paintCells(QPainter& painter, std::string_view cells, EditControl::Offset firstColumn, int baseline, const QColor& colour) const;
 
     EditControl editControl;
+    TextEditing editing {editControl};
     MemoAnnouncer announcer {*this, editControl};
     MemoPrimarySelection primarySelection {editControl};
     QFont cellFont;

@@ -4,7 +4,7 @@
 
 namespace {
 
-using Move = EditControl::Move;
+using Move = TextEditing::Move;
 
 bool typable(const QString& text)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditControl.h"
+#include "TextEditing.h"
 
 class QKeyEvent;
 
@@ -10,7 +10,7 @@ struct MemoKeyAction {
     enum Kind { None, Undo, Redo, SelectAll, Cut, Copy, Paste, Move, Backspace, Delete, NewLine, Tab, Swallow, Type, ContextMenu };
 
     Kind kind = None;
-    EditControl::Move move = EditControl::Move::CharLeft;
+    TextEditing::Move move = TextEditing::Move::CharLeft;
     bool extend = false;
 
     bool edits() const;

@@ -3,6 +3,7 @@
 #include "GapBuffer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -203,16 +204,19 @@ public:
                     starts[later] += delta;
             }
             cached = plan.first;
+            checkAround(plan.first, plan.first);
             return;
         }
         const auto first = blocks.begin() + static_cast<std::ptrdiff_t>(plan.first);
         blocks.erase(first, blocks.begin() + static_cast<std::ptrdiff_t>(plan.last));
         blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(plan.first), std::make_move_iterator(pending.begin()),
                       std::make_move_iterator(pending.end()));
+        const std::size_t pendingCount = pending.size();
         pending.clear();
         starts.resize(blocks.size());
         recountStarts(plan.first);
         cached = 0;
+        checkAround(plan.first, plan.first + pendingCount);
     }
 
     template <typename Fill>
@@ -267,6 +271,7 @@ public:
                 }
             }
         }
+        checkAround(block, block + 1);
         return blocks[block].items.contiguous(from - starts[block], to - starts[block]);
     }
 
@@ -306,7 +311,33 @@ public:
         return same;
     }
 
+    // Every block, for the randomised tests; the changes check only the blocks they touch.
+    void checkAll() const
+    {
+        checkAround(0, blocks.size());
+    }
+
 private:
+    // Invariant: blocks are not empty, each starts where the one before it
+    // ends, the first at 0, and the last ends at the total. Checked for the
+    // blocks [first, last] and their neighbours, in debug builds.
+    void checkAround(std::size_t first, std::size_t last) const
+    {
+#ifndef NDEBUG
+        assert(starts.size() == blocks.size());
+        assert(blocks.empty() ? total == 0 : starts.front() == 0 && end(blocks.size() - 1) == total);
+        const std::size_t from = first > 0 ? first - 1 : 0;
+        const std::size_t to = std::min(last + 1, blocks.size());
+        for (std::size_t block = from; block < to; ++block) {
+            assert(blocks[block].items.size() > 0);
+            assert(block + 1 == blocks.size() || starts[block + 1] == end(block));
+        }
+#else
+        (void)first;
+        (void)last;
+#endif
+    }
+
     void appendInNewPlace(T value)
     {
         if (blocks.empty() || blocks.back().items.size() >= blockSize) {

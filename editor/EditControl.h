@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
-// The window-less multi-line text control: Windows-1252 bytes with CR LF hard
+// The window-less multi-line text control, as the rest of the core sees it: Windows-1252 bytes with CR LF hard
 // breaks, soft-wrapped into displayed rows of at most wrapWidth() characters.
 // Every line number and line count counts displayed rows, numbered from 0.
 // The caret and the selection ends never lie between a CR and its LF.
+// TextEditing carries out the undoable editing of the text area widget.
 class EditControl {
 public:
     using Offset = std::int64_t;
@@ -28,7 +29,7 @@ public:
     EditControl(const EditControl&) = delete;
     EditControl& operator=(const EditControl&) = delete;
 
-    // --- The queries and operations the rest of the system relies on ---
+    // --- The queries and operations the rest of the core relies on ---
 
     void clear();                              // empty text, caret at 0, undo emptied
     std::string text() const;                  // the exact text, no soft breaks
@@ -60,6 +61,8 @@ public:
 
     // --- What the text area widget needs ---
 
+    // --- Reads for the text area widget; its editing is TextEditing's ---
+
     Offset caret() const;
     Offset anchor() const;
     bool hasSelection() const;
@@ -73,29 +76,6 @@ public:
     Offset caretDisplayColumn() const;
     // Offset for a click at (row, column); past the row's end gives the end of its content.
     Offset offsetFromRowColumn(Offset row, Offset column) const;
-    // A click or drag: the caret goes to offsetFromRowColumn; past the end of a
-    // soft-broken row it is shown at the end of that row, as End would show it.
-    void placeCaret(Offset row, Offset column, bool extend = false);
-
-    // Typing and pasting replace the selection, insert only what fits into the
-    // capacity, and are undoable. Consecutive typed characters form one undo step,
-    // as do consecutive Backspaces and consecutive Deletes. A change for which
-    // memory runs out throws EInvalidOperation and leaves everything as it was.
-    void typeText(std::string_view bytes);
-    void paste(std::string_view bytes);        // bytes already normalised (see Windows1252.h)
-    void backspace();                          // deletes the selection, else one character (CR LF as one)
-    void deleteForward();
-    void deleteSelection();
-
-    enum class Move {
-        CharLeft, CharRight, WordLeft, WordRight,
-        RowUp, RowDown, RowHome, RowEnd,
-        TextHome, TextEnd, PageUp, PageDown
-    };
-    // extend: Shift held, the selection grows from the anchor. pageRows: rows per page.
-    void moveCaret(Move move, bool extend = false, Offset pageRows = 1);
-    void selectWordAt(Offset offset);          // double click: the blank-delimited word there
-    void selectAll();
 
     // Runs after every change of text, caret or selection, and when drawing is
     // switched back on; the text area repaints from it.
@@ -103,10 +83,14 @@ public:
 
     bool canUndo() const;
     bool canRedo() const;
-    void undo();
-    void redo();
+
+    // Checks every invariant of the text, its rows and its undo history in
+    // full, at a cost that grows with the text; does nothing unless assertions
+    // are on. Each change already checks the part it touched.
+    void checkInvariants() const;
 
 private:
+    friend class TextEditing;
     class Impl;
     std::unique_ptr<Impl> impl;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,7 @@ public:
         gapLength += removeCount;
         gapStart += count;
         gapLength -= count;
+        checkInvariant();
         return data + position;
     }
 
@@ -121,6 +123,7 @@ public:
         reallocate(count);
         gapStart = count;
         gapLength = 0;
+        checkInvariant();
         return data;
     }
 
@@ -132,6 +135,7 @@ public:
             reallocate(size() + slack);
             gapLength = capacity - gapStart;
         }
+        checkInvariant();
     }
 
     // [from, to) in place when the gap is not inside it, else nullptr.
@@ -166,6 +170,12 @@ public:
             visit(data + from, data + std::min(to, gapStart));
         if (to > gapStart)
             visit(data + std::max(from, gapStart) + gapLength, data + to + gapLength);
+    }
+
+    // The gap lies inside the storage.
+    void checkInvariant() const
+    {
+        assert(gapStart >= 0 && gapLength >= 0 && gapStart + gapLength <= capacity);
     }
 
 private:

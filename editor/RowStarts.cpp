@@ -1,6 +1,7 @@
 #include "RowStarts.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 namespace {
@@ -113,6 +114,7 @@ void RowStarts::swap(RowStarts& other) noexcept
 void RowStarts::finishAppending()
 {
     runs.shrinkLast();
+    checkRuns(runCount() - 1, runCount() - 1);
 }
 
 auto RowStarts::storing(const std::vector<Run>& newRuns, Offset firstRow)
@@ -145,6 +147,32 @@ void RowStarts::replace(Offset first, Offset last, const std::vector<Run>& newRu
     rowTotal += rowDelta;
     stepRun = first + static_cast<Offset>(newRuns.size());
     step = step + Stored{static_cast<std::uint32_t>(delta), static_cast<std::uint32_t>(rowDelta)};
+    checkRuns(first, stepRun);
+}
+
+void RowStarts::checkRuns(Offset first, Offset last) const
+{
+#ifndef NDEBUG
+    assert(runCount() >= 1 && rowTotal >= runCount());
+    assert(stepRun >= 0 && stepRun <= runCount());
+    assert(exact(0).start == 0 && exact(0).firstRow == 0);
+    const Offset lastRun = runCount() - 1;
+    assert(exact(lastRun).firstRow < rowTotal);
+    for (Offset index = std::max<Offset>(0, first - 1); index < std::min(last + 1, lastRun); ++index) {
+        const Stored run = exact(index);
+        const Stored next = exact(index + 1);
+        assert(next.firstRow > run.firstRow);
+        assert(static_cast<Offset>(run.start) + (static_cast<Offset>(next.firstRow) - run.firstRow - 1) * width < next.start);
+    }
+#else
+    (void)first;
+    (void)last;
+#endif
+}
+
+void RowStarts::checkAll() const
+{
+    checkRuns(0, runCount() - 1);
 }
 
 // Afterwards runs before index hold exact values and runs from index on the pending shift.

@@ -13,6 +13,11 @@
 // inside it touches one run instead of every row after the edit. Ordinary
 // text has one run per row.
 //
+// Invariant: run 0 starts at offset 0 on row 0; each run's rows, cuts
+// included, lie before the next run's start, and each next run begins a row
+// later at least; the rows number rowTotal. Changes check the runs they touch
+// in debug builds; checkAll() checks every run.
+//
 // Runs from stepRun on carry a pending shift (of offsets and of row numbers)
 // not yet added to their stored values, so an edit that moves every later row
 // by the same amount costs only the distance between this edit and the
@@ -80,6 +85,8 @@ public:
     void prepare(Offset first, Offset last, const std::vector<Run>& newRuns);
     void replace(Offset first, Offset last, const std::vector<Run>& newRuns, Offset delta);
 
+    void checkAll() const;  // debug builds only; for the randomised tests
+
     Offset bytesAllocated() const { return runs.allocated() * static_cast<Offset>(sizeof(Stored)); }
 
 private:
@@ -105,6 +112,8 @@ private:
         return index >= stepRun ? stored + step : stored;
     }
     Offset endRowOf(Offset index) const { return index + 1 < runCount() ? firstRowOf(index + 1) : rowTotal; }
+
+    void checkRuns(Offset first, Offset last) const;  // runs [first, last] and their neighbours
 
     Offset guessRun(Offset offset) const;
     Offset runOfRow(Offset row) const;

@@ -3,6 +3,7 @@
 #include "WrapRule.h"
 
 #include <algorithm>
+#include <cassert>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -279,6 +280,20 @@ void WrappedText::replace(Offset position, Offset removeLength, std::string_view
 
     bytes.commit(position, removeLength, insertLength, inserted);
     rows.replace(firstRun, lastRun, rewrapped, delta);
+    assert(rows.at(rows.count() - 1) <= length());
     if (rewrapped.capacity() > 4096)
         std::vector<RowStarts::Run>().swap(rewrapped);  // a large paste's rows are not kept for the next edit
+}
+
+void WrappedText::checkAll() const
+{
+#ifndef NDEBUG
+    bytes.checkAll();
+    rows.checkAll();
+    WrappedText fresh(wrapWidth, blockBytes);
+    fresh.assign(copy(0, length()));
+    assert(fresh.rowCount() == rowCount());
+    for (Offset row = 0; row < rowCount(); ++row)
+        assert(fresh.rowStart(row) == rowStart(row));
+#endif
 }

@@ -73,6 +73,11 @@ public:
 
     Offset bytesAllocated() const { return bytes.allocated() + rows.bytesAllocated(); }
 
+    // Debug builds only, at a cost that grows with the text: the storage and
+    // the rows hold their invariants, and the rows are those a fresh wrap of
+    // the text gives.
+    void checkAll() const;
+
     // For the wrap rule.
     Offset size() const { return length(); }
     std::string_view window(Offset from, Offset to) const;

@@ -1,6 +1,7 @@
 #include "CaretPosition.h"
 
 #include "EditControl.h"
+#include "TextEditing.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +64,10 @@ public:
 TEST(UpdateCaretPosition, WritesPositionTextToDisplay)
 {
     EditControl control;
+    TextEditing editing(control);
     RecordingDisplay display;
     UpdateCaretPosition(control, display);
-    control.typeText("   Programname : ");
+    editing.typeText("   Programname : ");
     UpdateCaretPosition(control, display);
     EXPECT_EQ(display.texts, (std::vector<std::string>{"1: 1", "1: 18"}));
 }
@@ -73,9 +75,10 @@ TEST(UpdateCaretPosition, WritesPositionTextToDisplay)
 TEST(UpdateCaretPosition, FollowsAWordThatWrapsWhileTyped)
 {
     EditControl control;
+    TextEditing editing(control);
     RecordingDisplay display;
     for (const char c : std::string(40, 'a') + " bc") {
-        control.typeText(std::string(1, c));
+        editing.typeText(std::string(1, c));
         UpdateCaretPosition(control, display);
     }
     EXPECT_EQ(display.texts[40], "1: 42");  // after the blank

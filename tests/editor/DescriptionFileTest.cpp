@@ -1,6 +1,7 @@
 #include "DescriptionFile.h"
 
 #include "EditControl.h"
+#include "TextEditing.h"
 #include "Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -224,7 +225,7 @@ TEST_F(DescriptionFileTest, contentEqualToTheTextKeepsCaretSelectionAndUndo)
         SCOPED_TRACE(testing::PrintToString(c.file));
         ASSERT_TRUE(control.setText("Erste\r\nZweit"));
         control.select(12, 12);
-        control.typeText("e");
+        TextEditing(control).typeText("e");
         control.select(9, 3);
         ASSERT_TRUE(control.canUndo());
 
@@ -755,13 +756,14 @@ TEST_F(DescriptionFileTest, savingKeepsOwnerGroupAclAndExtendedAttributes)
 TEST_F(DescriptionFileTest, saveWritesTheTextFromEveryPieceOfItsStorage)
 {
     EditControl pieces(EditControl::defaultWrapWidth, 16);
+    TextEditing piecesEditing(pieces);
     std::string text;
     for (int line = 0; line < 2000; ++line)
         text += "Zeile " + std::to_string(line) + " mit etwas Text\r\n";
     ASSERT_TRUE(pieces.setText(text));
     for (const EditControl::Offset place : {5, 30000, 17, 52000}) {
         pieces.select(place, place + 3);
-        pieces.typeText("\xE4");
+        piecesEditing.typeText("\xE4");
     }
     ASSERT_GT(pieces.textPieces().size(), std::size_t{3000});
     const std::string path = pathOf("FILE_ID.DIZ");
@@ -769,7 +771,7 @@ TEST_F(DescriptionFileTest, saveWritesTheTextFromEveryPieceOfItsStorage)
     SaveToFile(pieces, path);
     EXPECT_EQ(readFile(path), pieces.text());
     fs::create_hard_link(path, other);  // now written in place
-    pieces.typeText("!");
+    piecesEditing.typeText("!");
     SaveToFile(pieces, path);
     EXPECT_EQ(readFile(other), pieces.text());
 }

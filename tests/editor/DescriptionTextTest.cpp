@@ -1,6 +1,7 @@
 #include "DescriptionText.h"
 
 #include "EditControl.h"
+#include "TextEditing.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +93,9 @@ TEST(DescriptionText, ClearEmptiesTextAndUndo)
 {
     for (const std::string text : {"", "abc\r\ndef"}) {
         EditControl control;
+        TextEditing editing(control);
         control.setText(text);
-        control.typeText("x");
+        editing.typeText("x");
         clearDescription(control);
         EXPECT_EQ(control.text(), "");
         EXPECT_EQ(descriptionLineCount(control), 0);

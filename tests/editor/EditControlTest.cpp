@@ -1,4 +1,5 @@
 #include "EditControl.h"
+#include "TextEditing.h"
 
 #include "Exceptions.h"
 
@@ -14,7 +15,7 @@
 namespace {
 
 using Offset = EditControl::Offset;
-using Move = EditControl::Move;
+using Move = TextEditing::Move;
 using Rows = std::vector<std::string>;
 
 // Each displayed row with its hard break, if it has one.
@@ -109,7 +110,8 @@ TEST(EditControl, LineQueriesOnDisplayedRows)
 TEST(EditControl, SetTextTakesTextUpToNulAndResetsCaretAndUndo)
 {
     EditControl control;
-    control.typeText("xy");
+    TextEditing editing(control);
+    editing.typeText("xy");
     control.select(1, 2);
     ASSERT_TRUE(control.canUndo());
     EXPECT_TRUE(control.setText(std::string_view("ab\0cd", 5)));
@@ -125,6 +127,7 @@ TEST(EditControl, SetTextTakesTextUpToNulAndResetsCaretAndUndo)
 TEST(EditControl, CapacityBoundsEveryInsertion)
 {
     EditControl control;
+    TextEditing editing(control);
     control.setCapacity(5);
     control.setText("abc");
     EXPECT_FALSE(control.setText("123456"));
@@ -133,14 +136,14 @@ TEST(EditControl, CapacityBoundsEveryInsertion)
 
     control.setText("abc");
     control.select(3, 3);
-    control.typeText("xyz");
+    editing.typeText("xyz");
     EXPECT_EQ(control.text(), "abcxy");
-    control.typeText("q");
+    editing.typeText("q");
     EXPECT_EQ(control.text(), "abcxy");
 
     control.setText("abc");
     control.select(3, 3);
-    control.paste("d\r\ne");  // the pair would not fit whole
+    editing.paste("d\r\ne");  // the pair would not fit whole
     EXPECT_EQ(control.text(), "abcd");
 
     control.setText("abc");
@@ -177,7 +180,8 @@ TEST(EditControl, SelectOrdersEndsAndSnapsOutOfLineBreaks)
 TEST(EditControl, ReplaceSelIsNotUndoable)
 {
     EditControl control;
-    control.typeText("hello");
+    TextEditing editing(control);
+    editing.typeText("hello");
     control.select(0, 1);
     control.replaceSel("J");
     EXPECT_EQ(control.text(), "Jello");
@@ -189,36 +193,38 @@ TEST(EditControl, ReplaceSelIsNotUndoable)
 TEST(EditControl, LineBreakIsOneUnitForDeletionAndMoves)
 {
     EditControl control;
+    TextEditing editing(control);
     control.setText("ab\r\ncd");
     control.select(4, 4);
-    control.backspace();
+    editing.backspace();
     EXPECT_EQ(control.text(), "abcd");
     EXPECT_EQ(control.caret(), 2);
 
     control.setText("ab\r\ncd");
     control.select(2, 2);
-    control.deleteForward();
+    editing.deleteForward();
     EXPECT_EQ(control.text(), "abcd");
 
     control.setText("ab\r\ncd");
     control.select(2, 2);
-    control.moveCaret(Move::CharRight);
+    editing.moveCaret(Move::CharRight);
     EXPECT_EQ(control.caret(), 4);
-    control.moveCaret(Move::CharLeft);
+    editing.moveCaret(Move::CharLeft);
     EXPECT_EQ(control.caret(), 2);
 }
 
 TEST(EditControl, JoiningLoneCrAndLfMakesALineBreak)
 {
     EditControl control;
+    TextEditing editing(control);
     control.setText("a\rX\nb");
     ASSERT_EQ(control.lineCount(), 1);
     control.select(3, 3);
-    control.backspace();
+    editing.backspace();
     EXPECT_EQ(control.text(), "a\r\nb");
     EXPECT_EQ(control.lineCount(), 2);
     EXPECT_EQ(control.caret(), 3);  // not between CR and LF
-    control.undo();
+    editing.undo();
     EXPECT_EQ(control.text(), "a\rX\nb");
     EXPECT_EQ(control.lineCount(), 1);
 }
@@ -242,12 +248,13 @@ TEST_P(EditAfterLoneCr, RowsMatchAFreshWrap)
 {
     const FarEditCase& edit = GetParam();
     EditControl control;
+    TextEditing editing(control);
     control.setText(edit.text);
     control.select(edit.anchor, edit.caret);
     if (edit.typed.empty())
-        control.backspace();
+        editing.backspace();
     else
-        control.typeText(edit.typed);
+        editing.typeText(edit.typed);
 
     EditControl fresh;
     fresh.setText(control.text());
@@ -264,9 +271,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditAfterLoneCr, testing::Values(
 TEST(EditControl, TypingReplacesSelection)
 {
     EditControl control;
+    TextEditing editing(control);
     control.setText("hello world");
     control.select(6, 11);
-    control.typeText("there");
+    editing.typeText("there");
     EXPECT_EQ(control.text(), "hello there");
     EXPECT_EQ(control.caret(), 11);
     EXPECT_FALSE(control.hasSelection());
@@ -303,9 +311,10 @@ TEST(EditControl, CharacterAndWordMoves)
              MoveCase{text, 5, Move::TextEnd, 22},
          }) {
         EditControl control;
+        TextEditing editing(control);
         control.setText(c.text);
         control.select(c.from, c.from);
-        control.moveCaret(c.move);
+        editing.moveCaret(c.move);
         EXPECT_EQ(control.caret(), c.to) << "from " << c.from << " move " << static_cast<int>(c.move);
         EXPECT_FALSE(control.hasSelection());
     }
@@ -314,21 +323,22 @@ TEST(EditControl, CharacterAndWordMoves)
 TEST(EditControl, ShiftExtendsFromAnchorAndArrowCollapses)
 {
     EditControl control;
+    TextEditing editing(control);
     control.setText("abcdef");
     control.select(2, 2);
-    control.moveCaret(Move::CharRight, true);
-    control.moveCaret(Move::CharRight, true);
+    editing.moveCaret(Move::CharRight, true);
+    editing.moveCaret(Move::CharRight, true);
     EXPECT_EQ(control.anchor(), 2);
     EXPECT_EQ(control.caret(), 4);
-    control.moveCaret(Move::TextHome, true);
+    editing.moveCaret(Move::TextHome, true);
     EXPECT_EQ(control.anchor(), 2);
     EXPECT_EQ(control.selStart(), 0);
 
     control.select(1, 4);
-    control.moveCaret(Move::CharLeft);
+    editing.moveCaret(Move::CharLeft);
     EXPECT_EQ(control.caret(), 1);
     control.select(1, 4);
-    control.moveCaret(Move::CharRight);
+    editing.moveCaret(Move::CharRight);
     EXPECT_EQ(control.caret(), 4);
     EXPECT_FALSE(control.hasSelection());
 }
@@ -337,23 +347,24 @@ TEST(EditControl, RowMovesKeepTheGoalColumn)
 {
     // rows: "abcdefgh" (0) | "ab\r\n" (8) | "abcdefg" (12)
     EditControl control(8);
+    TextEditing editing(control);
     control.setText("abcdefghab\r\nabcdefg");
     control.select(6, 6);
-    control.moveCaret(Move::RowDown);
+    editing.moveCaret(Move::RowDown);
     EXPECT_EQ(control.caret(), 10);  // the short row's end
-    control.moveCaret(Move::RowDown);
+    editing.moveCaret(Move::RowDown);
     EXPECT_EQ(control.caret(), 18);  // back at column 6
-    control.moveCaret(Move::RowDown);
+    editing.moveCaret(Move::RowDown);
     EXPECT_EQ(control.caret(), 18);  // no row below
-    control.moveCaret(Move::PageUp, false, 5);
+    editing.moveCaret(Move::PageUp, false, 5);
     EXPECT_EQ(control.caret(), 6);
-    control.moveCaret(Move::PageDown, true, 2);
+    editing.moveCaret(Move::PageDown, true, 2);
     EXPECT_EQ(control.anchor(), 6);
     EXPECT_EQ(control.caret(), 18);
-    control.moveCaret(Move::RowHome);
+    editing.moveCaret(Move::RowHome);
     EXPECT_EQ(control.caret(), 12);
-    control.moveCaret(Move::RowUp);
-    control.moveCaret(Move::RowEnd);
+    editing.moveCaret(Move::RowUp);
+    editing.moveCaret(Move::RowEnd);
     EXPECT_EQ(control.caret(), 10);
 }
 
@@ -361,14 +372,15 @@ TEST(EditControl, EndAtSoftBreakShowsCaretOnUpperRow)
 {
     // rows: "aaaa " (0) | "bbbb" (5)
     EditControl control(8);
+    TextEditing editing(control);
     control.setText("aaaa bbbb");
     control.select(1, 1);
-    control.moveCaret(Move::RowEnd);
+    editing.moveCaret(Move::RowEnd);
     EXPECT_EQ(control.caret(), 5);
     EXPECT_EQ(control.lineFromChar(control.selStart()), 1);  // queries see the lower row
     EXPECT_EQ(control.caretDisplayRow(), 0);
     EXPECT_EQ(control.caretDisplayColumn(), 5);
-    control.moveCaret(Move::RowHome);  // Home of the row the caret is shown on
+    editing.moveCaret(Move::RowHome);  // Home of the row the caret is shown on
     EXPECT_EQ(control.caret(), 0);
 
     control.select(5, 5);  // the same offset placed directly sits on the lower row
@@ -376,8 +388,8 @@ TEST(EditControl, EndAtSoftBreakShowsCaretOnUpperRow)
     EXPECT_EQ(control.caretDisplayColumn(), 0);
 
     control.select(2, 2);
-    control.moveCaret(Move::RowDown);
-    control.moveCaret(Move::RowUp);
+    editing.moveCaret(Move::RowDown);
+    editing.moveCaret(Move::RowUp);
     EXPECT_EQ(control.caret(), 2);
 }
 
@@ -385,16 +397,17 @@ TEST(EditControl, ClickPositions)
 {
     // rows: "aaaa " (0) | "bbbb\r\n" (5) | "c" (11)
     EditControl control(8);
+    TextEditing editing(control);
     control.setText("aaaa bbbb\r\nc");
     struct Case { Offset row, column, offset; };
     for (const Case& c : {Case{0, 2, 2}, Case{0, 30, 5}, Case{1, 30, 9}, Case{2, 0, 11},
                           Case{9, 9, 12}, Case{-1, 1, 1}}) {
         EXPECT_EQ(control.offsetFromRowColumn(c.row, c.column), c.offset) << c.row << "," << c.column;
     }
-    control.placeCaret(0, 30);
+    editing.placeCaret(0, 30);
     EXPECT_EQ(control.caret(), 5);
     EXPECT_EQ(control.caretDisplayRow(), 0);
-    control.placeCaret(1, 1, true);
+    editing.placeCaret(1, 1, true);
     EXPECT_EQ(control.anchor(), 5);
     EXPECT_EQ(control.caret(), 6);
     EXPECT_EQ(control.caretDisplayRow(), 1);
@@ -407,36 +420,39 @@ TEST(EditControl, DoubleClickSelectsBlankDelimitedWord)
     for (const Case& c : {Case{5, 4, 11}, Case{4, 4, 11}, Case{11, 4, 11}, Case{12, 11, 13},
                           Case{0, 0, 3}, Case{15, 13, 14}, Case{14, 13, 14}, Case{17, 16, 17}}) {
         EditControl control;
+        TextEditing editing(control);
         control.setText(text);
-        control.selectWordAt(c.at);
+        editing.selectWordAt(c.at);
         EXPECT_EQ(control.selStart(), c.start) << c.at;
         EXPECT_EQ(control.selEnd(), c.end) << c.at;
     }
     EditControl control;
+    TextEditing editing(control);
     control.setText(text);
-    control.selectAll();
+    editing.selectAll();
     EXPECT_EQ(control.selectedText(), text);
 }
 
 TEST(EditControl, TypingRunsUndoAsOneStep)
 {
     EditControl control;
-    control.typeText("a");
-    control.typeText("b");
-    control.typeText("c");
-    control.moveCaret(Move::CharLeft);
-    control.moveCaret(Move::CharRight);
-    control.typeText("d");
+    TextEditing editing(control);
+    editing.typeText("a");
+    editing.typeText("b");
+    editing.typeText("c");
+    editing.moveCaret(Move::CharLeft);
+    editing.moveCaret(Move::CharRight);
+    editing.typeText("d");
     EXPECT_EQ(control.text(), "abcd");
-    control.undo();
+    editing.undo();
     EXPECT_EQ(control.text(), "abc");
-    control.undo();
+    editing.undo();
     EXPECT_EQ(control.text(), "");
     EXPECT_FALSE(control.canUndo());
-    control.redo();
+    editing.redo();
     EXPECT_EQ(control.text(), "abc");
     EXPECT_EQ(control.caret(), 3);
-    control.redo();
+    editing.redo();
     EXPECT_EQ(control.text(), "abcd");
     EXPECT_FALSE(control.canRedo());
 }
@@ -444,23 +460,24 @@ TEST(EditControl, TypingRunsUndoAsOneStep)
 TEST(EditControl, DeletionRunsUndoAsOneStepAndRestoreSelection)
 {
     EditControl control;
+    TextEditing editing(control);
     control.setText("abcdef");
     control.select(4, 4);
-    control.backspace();
-    control.backspace();
-    control.deleteForward();
-    control.deleteForward();
+    editing.backspace();
+    editing.backspace();
+    editing.deleteForward();
+    editing.deleteForward();
     EXPECT_EQ(control.text(), "ab");
-    control.undo();
+    editing.undo();
     EXPECT_EQ(control.text(), "abef");
-    control.undo();
+    editing.undo();
     EXPECT_EQ(control.text(), "abcdef");
     EXPECT_EQ(control.caret(), 4);
 
     control.select(5, 1);
-    control.typeText("X");
+    editing.typeText("X");
     EXPECT_EQ(control.text(), "aXf");
-    control.undo();
+    editing.undo();
     EXPECT_EQ(control.text(), "abcdef");
     EXPECT_EQ(control.anchor(), 5);
     EXPECT_EQ(control.caret(), 1);
@@ -469,16 +486,17 @@ TEST(EditControl, DeletionRunsUndoAsOneStepAndRestoreSelection)
 TEST(EditControl, NewEditDropsRedoAndWholeTextChangesDropHistory)
 {
     EditControl control;
-    control.typeText("ab");
-    control.undo();
+    TextEditing editing(control);
+    editing.typeText("ab");
+    editing.undo();
     ASSERT_TRUE(control.canRedo());
-    control.typeText("x");
+    editing.typeText("x");
     EXPECT_FALSE(control.canRedo());
 
-    control.paste("yz");
+    editing.paste("yz");
     control.clear();
     EXPECT_FALSE(control.canUndo());
-    control.typeText("q");
+    editing.typeText("q");
     control.setText("other");
     EXPECT_FALSE(control.canUndo());
 }
@@ -486,11 +504,12 @@ TEST(EditControl, NewEditDropsRedoAndWholeTextChangesDropHistory)
 TEST(EditControl, ChangeHandlerRunsOnChangesAndRedrawOn)
 {
     EditControl control;
+    TextEditing editing(control);
     int calls = 0;
     control.setChangeHandler([&] { ++calls; });
-    control.typeText("a");
+    editing.typeText("a");
     EXPECT_EQ(calls, 1);
-    control.moveCaret(Move::CharLeft);
+    editing.moveCaret(Move::CharLeft);
     EXPECT_EQ(calls, 2);
     control.setRedraw(false);
     EXPECT_FALSE(control.redrawEnabled());
@@ -529,6 +548,7 @@ TEST(EditControl, RunningOutOfMemoryKeepsTextAndSelection)
 #endif
     const std::string huge(std::size_t{128} << 20, 'h');
     EditControl control;
+    TextEditing editing(control);
     control.setText("keep\r\nme");
     control.select(4, 2);
     bool refused = false;
@@ -537,7 +557,7 @@ TEST(EditControl, RunningOutOfMemoryKeepsTextAndSelection)
         const AddressSpaceCap cap(std::size_t{32} << 20);
         refused = !control.setText(huge);
         try {
-            control.paste(huge);
+            editing.paste(huge);
         } catch (const EInvalidOperation& error) {
             failure = error.message();
         }
@@ -549,7 +569,7 @@ TEST(EditControl, RunningOutOfMemoryKeepsTextAndSelection)
     EXPECT_EQ(control.anchor(), 4);
     EXPECT_EQ(control.caret(), 2);
     EXPECT_FALSE(control.canUndo());
-    control.typeText("x");  // still fully working
+    editing.typeText("x");  // still fully working
     EXPECT_EQ(control.text(), "kex\r\nme");
 }
 

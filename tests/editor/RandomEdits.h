@@ -2,6 +2,7 @@
 
 #include "EditControl.h"
 #include "ReferenceModel.h"
+#include "TextEditing.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ using Offset = EditControl::Offset;
 
 inline testing::AssertionResult sameAsReference(const EditControl& control, const ReferenceModel& model)
 {
+    control.checkInvariants();  // aborts on a broken invariant where assertions are on
     if (control.text() != model.text())
         return testing::AssertionFailure() << "text differs";
     if (control.anchor() != model.anchor() || control.caret() != model.caret())
@@ -90,7 +92,8 @@ inline std::string randomText(std::mt19937& random, int width, int pieces, bool 
 inline void randomOperation(std::mt19937& random, EditControl& control, ReferenceModel& model, bool longWords,
                             std::ostream& log)
 {
-    using Move = EditControl::Move;
+    using Move = TextEditing::Move;
+    TextEditing editing(control);
     const int width = control.wrapWidth();
     auto offset = [&] { return std::uniform_int_distribution<Offset>(-2, model.length() + 2)(random); };
     auto text = [&](int pieces) { return randomText(random, width, pieces, longWords); };
@@ -112,22 +115,22 @@ inline void randomOperation(std::mt19937& random, EditControl& control, Referenc
     case 3: case 4: {
         const std::string piece = randomPiece(random, width);
         for (const char c : piece) {  // one key at a time, as typed
-            control.typeText(std::string(1, c));
+            editing.typeText(std::string(1, c));
             model.typeText(std::string(1, c));
         }
         break;
     }
     case 5: {
         const std::string pasted = text(3);
-        control.paste(pasted);
+        editing.paste(pasted);
         model.paste(pasted);
         break;
     }
-    case 6: control.backspace(); model.backspace(); break;
-    case 7: control.deleteForward(); model.deleteForward(); break;
-    case 8: control.deleteSelection(); model.deleteSelection(); break;
-    case 9: control.undo(); model.undo(); break;
-    case 10: control.redo(); model.redo(); break;
+    case 6: editing.backspace(); model.backspace(); break;
+    case 7: editing.deleteForward(); model.deleteForward(); break;
+    case 8: editing.deleteSelection(); model.deleteSelection(); break;
+    case 9: editing.undo(); model.undo(); break;
+    case 10: editing.redo(); model.redo(); break;
     case 11: {
         const std::string replacement = text(2);
         control.replaceSel(replacement);
@@ -136,19 +139,19 @@ inline void randomOperation(std::mt19937& random, EditControl& control, Referenc
     }
     case 12: {
         const bool extend = random() % 2 == 0;
-        control.moveCaret(Move::CharLeft, extend);
+        editing.moveCaret(Move::CharLeft, extend);
         model.charLeft(extend);
         break;
     }
     case 13: {
         const bool extend = random() % 2 == 0;
-        control.moveCaret(Move::CharRight, extend);
+        editing.moveCaret(Move::CharRight, extend);
         model.charRight(extend);
         break;
     }
-    case 14: control.selectAll(); model.selectAll(); break;
+    case 14: editing.selectAll(); model.selectAll(); break;
     default:
-        control.typeText("\r\n");
+        editing.typeText("\r\n");
         model.typeText("\r\n");
         break;
     }
