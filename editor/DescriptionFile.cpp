@@ -131,16 +131,14 @@ FileDescriptor openExisting(const std::string& target, struct stat& info, const 
 // where the text goes.
 void writeInPlace(FileDescriptor& file, off_t oldSize, const EditControl& control)
 {
-    const auto newSize = static_cast<off_t>(control.textLength());
-    if (newSize > 0 && ::fallocate(file.get(), 0, 0, newSize) != 0
-        && errno != EOPNOTSUPP && errno != ENOSYS) {
-        if (::ftruncate(file.get(), oldSize) != 0) {
+    const EditControl::Offset newSize = control.textLength();
+    if (!file.reserveSpace(newSize)) {
+        if (!file.truncateTo(oldSize)) {
             // Nothing more to do: the write error below says it all.
         }
         throwWriteError();
     }
-    if (!file.writeAll(control.textPieces()) || ::ftruncate(file.get(), newSize) != 0 || !file.syncToDisk()
-        || !file.close())
+    if (!file.writeAll(control.textPieces()) || !file.truncateTo(newSize) || !file.syncToDisk() || !file.close())
         throwWriteError();
 }
 

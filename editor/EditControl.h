@@ -84,9 +84,10 @@ public:
     bool canUndo() const;
     bool canRedo() const;
 
-    // Checks every invariant of the text, its rows and its undo history in
-    // full, at a cost that grows with the text; does nothing unless assertions
-    // are on. Each change already checks the part it touched.
+    // Checks the invariants of the storage, the rows, the caret and the undo
+    // history everywhere, at a cost that grows with the text and the history;
+    // does nothing unless assertions are on. Each change already checks the
+    // part it touched.
     void checkInvariants() const;
 
 private:

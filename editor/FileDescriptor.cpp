@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
@@ -74,6 +75,17 @@ bool FileDescriptor::writeAll(std::span<const std::string_view> pieces) const
         }
     }
     return true;
+}
+
+bool FileDescriptor::reserveSpace(std::int64_t size) const
+{
+    return size <= 0 || ::fallocate(descriptor, 0, 0, static_cast<off_t>(size)) == 0 || errno == EOPNOTSUPP
+           || errno == ENOSYS;
+}
+
+bool FileDescriptor::truncateTo(std::int64_t size) const
+{
+    return ::ftruncate(descriptor, static_cast<off_t>(size)) == 0;
 }
 
 bool FileDescriptor::syncToDisk() const

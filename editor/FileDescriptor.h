@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ public:
     bool writeAll(std::string_view bytes) const;
     // The pieces one after the other, as few calls as the system allows.
     bool writeAll(std::span<const std::string_view> pieces) const;
+    // Disk space for the first size bytes, so that writing them cannot run
+    // out of it; a file system that cannot reserve is no failure.
+    bool reserveSpace(std::int64_t size) const;
+    bool truncateTo(std::int64_t size) const;  // the file ends after size bytes
     // False when the system could not bring the written bytes to disk; a file
     // system that cannot sync at all is no failure.
     bool syncToDisk() const;

@@ -287,13 +287,7 @@ void WrappedText::replace(Offset position, Offset removeLength, std::string_view
 
 void WrappedText::checkAll() const
 {
-#ifndef NDEBUG
     bytes.checkAll();
     rows.checkAll();
-    WrappedText fresh(wrapWidth, blockBytes);
-    fresh.assign(copy(0, length()));
-    assert(fresh.rowCount() == rowCount());
-    for (Offset row = 0; row < rowCount(); ++row)
-        assert(fresh.rowStart(row) == rowStart(row));
-#endif
+    assert(rows.at(rows.count() - 1) <= length());
 }

@@ -73,9 +73,10 @@ public:
 
     Offset bytesAllocated() const { return bytes.allocated() + rows.bytesAllocated(); }
 
-    // Debug builds only, at a cost that grows with the text: the storage and
-    // the rows hold their invariants, and the rows are those a fresh wrap of
-    // the text gives.
+    // Debug builds only: the storage and the rows hold their invariants in
+    // every block and run, not only where the last change was. Whether the
+    // rows are the right ones is the randomised tests' comparison with a
+    // fresh wrap.
     void checkAll() const;
 
     // For the wrap rule.
