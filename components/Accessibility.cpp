@@ -48,15 +48,20 @@ public:
         return QAccessibleWidget::text(kind);
     }
 
+    // A button with a drop-down menu opens it on either action.
     QStringList actionNames() const override
     {
-        return button()->isEnabled() ? QStringList{pressAction()} : QStringList();
+        if (!button()->isEnabled())
+            return {};
+        if (button()->DropDownMenu())
+            return {pressAction(), showMenuAction()};
+        return {pressAction()};
     }
 
     QStringList keyBindingsForAction(const QString& action) const override
     {
         const QString accelerator = button()->Accelerator();
-        if (action != pressAction() || accelerator.isEmpty())
+        if (!actionNames().contains(action) || accelerator.isEmpty())
             return {};
         return {QStringLiteral("Alt+") + accelerator.toUpper()};
     }
@@ -64,7 +69,7 @@ public:
     // Queued: the press may open a modal loop, and the caller waits for the answer.
     void doAction(const QString& action) override
     {
-        if (action != pressAction() || !button()->isEnabled())
+        if (!actionNames().contains(action))
             return;
         TRxSpeedButton* target = button();
         if (target->DropDownMenu())

@@ -66,6 +66,7 @@ void TPanel::applyInset()
 
 QString TPanel::Caption() const { return text(); }
 
+// QLabel announces the new text to a screen reader as a name change.
 void TPanel::setCaption(const QString& caption)
 {
     if (caption != text())
