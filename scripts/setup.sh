@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
   fontconfig fonts-liberation2 fonts-wine
+  dbus at-spi2-core python3-pyatspi
   desktop-file-utils appstream dpkg-dev file
 )
 
