@@ -28,8 +28,6 @@ TPanel::TPanel(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setTextFormat(Qt::PlainText);
     QLabel::setAlignment(Qt::AlignCenter);
-    setBackgroundRole(QPalette::Window);
-    setAutoFillBackground(true);
     applyInset();
 }
 
@@ -98,7 +96,11 @@ QRect TPanel::clientRect() const
 void TPanel::paintEvent(QPaintEvent* event)
 {
     {
+        // Filled here rather than by autoFillBackground: Qt would take the
+        // panel for opaque and stop painting the form beneath, whose first
+        // paint finishes its centring.
         QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
         const QRect inner = drawBevel(painter, rect(), bevelOuter, bevelWidth, palette());
         drawBevel(painter, inner, bevelInner, bevelWidth, palette());
     }

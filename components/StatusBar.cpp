@@ -2,6 +2,8 @@
 
 #include "Exceptions.h"
 
+#include <QPainter>
+
 #include <string>
 
 namespace {
@@ -15,8 +17,6 @@ TStatusBar::TStatusBar(QWidget* parent)
     : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
-    setBackgroundRole(QPalette::Window);
-    setAutoFillBackground(true);
 }
 
 int TStatusBar::addPanel(int width, Qt::Alignment alignment, TStatusPanelBevel bevel)
@@ -26,7 +26,6 @@ int TStatusBar::addPanel(int width, Qt::Alignment alignment, TStatusPanelBevel b
     view->setBevelInner(TPanel::bvNone);
     view->setAlignment(alignment | Qt::AlignVCenter);
     view->setIndent(textInset);
-    view->setAutoFillBackground(false);
     panels.append(Panel{width, view});
     placePanels();
     view->show();
@@ -75,6 +74,12 @@ QString TStatusBar::panelText(int index) const
 void TStatusBar::setPanelText(int index, const QString& text)
 {
     panelAt(index).view->setCaption(text);
+}
+
+// Not autoFillBackground, for the same reason as the panel's.
+void TStatusBar::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), palette().window());
 }
 
 QColor TStatusBar::Color() const { return palette().color(QPalette::Window); }

@@ -33,6 +33,7 @@ public:
     void setColor(const QColor& color);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
