@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# On a screen scaled by 2 the texts themselves are twice as large, not small
-# texts spread out: the Save button's caption and its tool tip are measured
-# at scale 1 and at scale 2 in the real program, ink from edge to edge.
+# On a scaled screen the texts themselves grow, not small texts spread out:
+# the Save button's caption and its tool tip are measured in the real program
+# at scale 1, at 2 (QT_SCALE_FACTOR) and at 1.5 (QT_FONT_DPI=144), ink from
+# edge to edge.
 BINARY=$1
 ARTIFACTS=$2
 source "$(dirname "$0")/lib.bash"
@@ -30,40 +31,60 @@ wait_for_tip() {
     fail "no tool tip appeared"
 }
 
-# Measures at one scale: sets CAPTION and TIP to "width height".
+# A length of the 1x layout at the scale being measured.
+px() {
+    echo $(($1 * TENTHS / 10))
+}
+
+# Measures at one scale, given in tenths, with the setting that makes it:
+# sets CAPTION and TIP to "width height".
 measure() {
-    local scale=$1 name="scale-$1" border
-    QT_SCALE_FACTOR=$scale start_kladdo "$BINARY"
+    TENTHS=$1
+    local name="scale-$1" border
+    env "$2" "$BINARY" >"$E2E_HOME/kladdo.log" 2>&1 &
+    KLADDO_PID=$!
+    WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kladdo$' | head -n1)
+    [ -n "$WINDOW" ] || fail "the window 'Kladdo' did not appear with $2"
     window_geometry
-    [ "$WIN_W" = $((362 * scale)) ] || fail "window $WIN_W wide at scale $scale"
-    # Save spans 130..201 and 5..46; its caption lies below the glyph, from 28.
+    [ "$WIN_W" = "$(px 362)" ] || fail "window $WIN_W wide with $2"
     # Tips show only while the window is active: a click in the text area.
-    xdotool mousemove --sync $((WIN_X + 100 * scale)) $((WIN_Y + 120 * scale)) click 1
+    xdotool mousemove --sync $((WIN_X + $(px 100))) $((WIN_Y + $(px 120))) click 1
     screenshot "$name"
-    CAPTION=$(ink_size "$name" $((WIN_X + 131 * scale)) $((WIN_Y + 28 * scale)) $((69 * scale)) $((17 * scale)))
-    xdotool mousemove --sync $((WIN_X + 165 * scale)) $((WIN_Y + 15 * scale))
+    # Save spans 130..201 and 5..46; its caption lies below the glyph, from 28.
+    CAPTION=$(ink_size "$name" $((WIN_X + $(px 131))) $((WIN_Y + $(px 28))) "$(px 69)" "$(px 17)")
+    xdotool mousemove --sync $((WIN_X + $(px 165))) $((WIN_Y + $(px 15)))
     wait_for_tip
     screenshot "$name-tip"
-    border=$((2 * scale))
+    border=$(px 2)
     TIP=$(ink_size "$name-tip" $((TIP_X + border)) $((TIP_Y + border)) $((TIP_W - 2 * border)) $((TIP_H - 2 * border)))
-    xdotool mousemove $((WIN_X + 200 * scale)) $((WIN_Y + 200 * scale))
+    xdotool mousemove $((WIN_X + $(px 200))) $((WIN_Y + $(px 200)))
     exit_with_alt_b
 }
 
-# The larger over the smaller, each within 10 % of twice.
-doubled() {
-    awk -v a="$1" -v b="$2" 'BEGIN { exit !(b >= 1.8 * a && b <= 2.2 * a) }'
+# Both extents of the scaled text within 10 % (and a pixel of rounding) of the
+# 1x ones times the scale.
+grown() {
+    local what=$1 tenths=$2 single scaled
+    read -r -a single <<<"$3"
+    read -r -a scaled <<<"$4"
+    for i in 0 1; do
+        awk -v a="${single[$i]}" -v b="${scaled[$i]}" -v f="$tenths" \
+            'BEGIN { exit !(b >= 0.09 * f * a - 1 && b <= 0.11 * f * a + 1) }' \
+            || fail "$what: $3 at scale 1, $4 at $tenths tenths"
+    done
 }
 
 start_display
-measure 1
+measure 10 QT_SCALE_FACTOR=1
 caption1=$CAPTION tip1=$TIP
-measure 2
-caption2=$CAPTION tip2=$TIP
-echo "caption: $caption1 -> $caption2; tool tip: $tip1 -> $tip2"
-read -r cw1 ch1 <<<"$caption1"; read -r cw2 ch2 <<<"$caption2"
-read -r tw1 th1 <<<"$tip1"; read -r tw2 th2 <<<"$tip2"
-[ "$ch1" -ge 7 ] && [ "$th1" -ge 7 ] || fail "no text measured at scale 1 (caption $caption1, tip $tip1)"
-doubled "$cw1" "$cw2" && doubled "$ch1" "$ch2" || fail "caption $caption1 at scale 1, $caption2 at scale 2"
-doubled "$tw1" "$tw2" && doubled "$th1" "$th2" || fail "tool tip $tip1 at scale 1, $tip2 at scale 2"
+read -r _ caption_height <<<"$caption1"
+read -r _ tip_height <<<"$tip1"
+[ "$caption_height" -ge 7 ] && [ "$tip_height" -ge 7 ] || fail "no text measured (caption $caption1, tip $tip1)"
+for scaled in "20 QT_SCALE_FACTOR=2" "15 QT_FONT_DPI=144"; do
+    read -r tenths setting <<<"$scaled"
+    measure "$tenths" "$setting"
+    echo "$setting: caption $caption1 -> $CAPTION; tool tip $tip1 -> $TIP"
+    grown "caption" "$tenths" "$caption1" "$CAPTION"
+    grown "tool tip" "$tenths" "$tip1" "$TIP"
+done
 echo "ok"
