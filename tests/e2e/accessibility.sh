@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What a screen reader finds in the real program, read through AT-SPI on a
 # session bus of the test's own: the toolbar buttons with names, roles, hints
-# and press actions, the status texts as they follow a key release, and the
-# about dialog's texts, opened through the Info button's press action. A
+# and press actions, the status texts as they follow a key release, the New
+# menu and the about dialog with its texts, opened by the press actions. A
 # status text that changes is announced by an event, as a screen reader needs.
 BINARY=$1
 ARTIFACTS=$2
@@ -32,6 +32,18 @@ click_at 100 120
 xdotool type --delay 20 "Hallo"
 reader status "1: 6"
 reader announced "2: 1" xdotool key Return
+
+# Qt keeps popup menus out of the tree (a reader hears of them by events), so
+# the menu that New's press action opens is looked for on the screen.
+other_windows() {
+    xdotool search --onlyvisible --pid "$KLADDO_PID" 2>/dev/null | grep -vx "$WINDOW" | wc -l
+}
+reader press Neu
+for _ in $(seq 1 100); do [ "$(other_windows)" -gt 0 ] && break; sleep 0.1; done
+[ "$(other_windows)" -gt 0 ] || fail "New's press action opened no menu"
+xdotool key Escape
+for _ in $(seq 1 100); do [ "$(other_windows)" = 0 ] && break; sleep 0.1; done
+[ "$(other_windows)" = 0 ] || fail "the New menu did not close on Esc"
 
 reader press Info
 reader about
