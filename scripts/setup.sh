@@ -11,7 +11,6 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick openbox xclip
   dbus dbus-bin at-spi2-core python3-pyatspi
   fontconfig fonts-liberation2 fonts-wine
-  dbus at-spi2-core python3-pyatspi
   desktop-file-utils appstream dpkg-dev file
 )
 
