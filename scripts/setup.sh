@@ -9,8 +9,9 @@ packages=(
   qt6-translations-l10n libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
+  qt6-wayland weston
   fontconfig fonts-liberation2 fonts-wine
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian man-db
 )
 
 missing=()
