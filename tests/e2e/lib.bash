@@ -97,10 +97,11 @@ type_into_dialog() {
     await_window_gone "$1"
 }
 
-# Client geometry of the main window: sets WIN_X WIN_Y WIN_W WIN_H.
+# Client geometry of the main window (or of the window $1): sets WIN_X WIN_Y
+# WIN_W WIN_H.
 window_geometry() {
     local info
-    info=$(xwininfo -id "$WINDOW")
+    info=$(xwininfo -id "${1:-$WINDOW}")
     WIN_X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
     WIN_Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
     WIN_W=$(awk '/Width:/ {print $2}' <<<"$info")

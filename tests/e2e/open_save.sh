@@ -22,12 +22,9 @@ await_dialog() {
 }
 
 dialog_placed() {
-    local info
-    info=$(xwininfo -id "$DIALOG")
-    DIALOG_X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-    DIALOG_Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-    DIALOG_W=$(awk '/Width:/ {print $2}' <<<"$info")
-    DIALOG_H=$(awk '/Height:/ {print $2}' <<<"$info")
+    local WIN_X WIN_Y WIN_W WIN_H
+    window_geometry "$DIALOG"
+    DIALOG_X=$WIN_X DIALOG_Y=$WIN_Y DIALOG_W=$WIN_W DIALOG_H=$WIN_H
     [ "$DIALOG_X" = $(((1024 - DIALOG_W) / 2)) ] && [ "$DIALOG_Y" = $(((768 - DIALOG_H) / 3)) ]
 }
 
