@@ -18,7 +18,9 @@ start_display() {
     mkdir -p "$E2E_HOME/runtime" "$E2E_HOME/config" && chmod 700 "$E2E_HOME/runtime"
     local fd_file="$E2E_HOME/display"
     exec 9>"$fd_file"
-    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp >"$E2E_HOME/xvfb.log" 2>&1 &
+    # -noreset: a probe that disconnects as the last client must not make the
+    # server reset under the next one to connect.
+    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -noreset >"$E2E_HOME/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec 9>&-
     wait_until 20 test -s "$fd_file" || fail "Xvfb did not start: $(cat "$E2E_HOME/xvfb.log")"
