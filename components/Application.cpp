@@ -8,12 +8,15 @@
 #include <QCursor>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTranslator>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -273,4 +276,12 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         handleException(failure);
         return true;
     }
+}
+
+void TApplication::endBeforeWaylandTeardown(int code)
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
