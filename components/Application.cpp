@@ -15,6 +15,7 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -63,9 +64,19 @@ TApplication::TApplication(int& argc, char** argv)
     // The program ends when its main form closes, not when a dialog that
     // happens to be the last visible window does.
     setQuitOnLastWindowClosed(false);
+    ignoreFileSizeSignal();
     loadIcon();
     loadTranslation();
     wireEvents();
+}
+
+// A write past the process's file size limit then fails with EFBIG, which a
+// save reports as a write failure, instead of ending the program with the
+// text. Files raise no other signal here: SIGPIPE needs a pipe, and SIGBUS a
+// mapped file, and the file layer refuses the one and uses no mappings.
+void TApplication::ignoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 TApplication::~TApplication()
@@ -80,10 +91,8 @@ TApplication* TApplication::instance()
 
 void TApplication::loadIcon()
 {
-    for (const char* path : {":/icons/MAINICON.ico", ":/icons/MAINICON.png"}) {
-        const QString name = QString::fromLatin1(path);
-        if (!QFile::exists(name))
-            continue;
+    const QString name = QStringLiteral(":/icons/MAINICON.xpm");
+    if (QFile::exists(name)) {
         const QIcon icon(name);
         if (!icon.availableSizes().isEmpty()) {
             setWindowIcon(icon);

@@ -50,6 +50,7 @@ public:
     ToolTips& toolTips() const;
 
 private:
+    static void ignoreFileSizeSignal();
     void loadIcon();
     void loadTranslation();
     void wireEvents();

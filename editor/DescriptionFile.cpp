@@ -24,7 +24,7 @@ constexpr std::string_view cannotCreate = "Kann Datei %s nicht erstellen";
 constexpr std::string_view writeFailed = "Stream-Write-Fehler ";
 constexpr std::string_view overCapacity = "Text überschreitet Memo-Kapazität";
 
-// Path chains longer than this are a loop; open then fails with ELOOP.
+// Opening a path follows no more links than this in a row (ELOOP).
 constexpr int maximumLinkHops = 40;
 
 [[noreturn]] void throwOpenError(const std::string& path)
@@ -76,24 +76,43 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Saving replaces what a symbolic link points to and keeps the link itself.
-std::string followLinks(std::string path)
+// The kernel's protected links: in a sticky folder that everyone may write,
+// only a link of our own or of the folder's owner is followed, so that nobody
+// can plant a link there that leads our save into another file.
+bool mayFollow(const struct stat& link, const std::string& folder)
 {
-    for (int hop = 0; hop < maximumLinkHops; ++hop) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return false;
+    const bool shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == info.st_uid;
+}
+
+// Saving replaces what a symbolic link points to and keeps the link itself.
+// Links are followed as opening the path would follow them.
+std::string followLinks(std::string path, const std::string& shownPath)
+{
+    for (int hop = 0;; ++hop) {
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return path;
+        const std::string folder = folderOf(path);
+        if (hop == maximumLinkHops || !mayFollow(link, folder))
+            throwCreateError(shownPath);
         std::error_code error;
         const std::filesystem::path target = std::filesystem::read_symlink(path, error);
         if (error)
-            return path;
-        path = target.is_absolute() ? target.string() : folderOf(path) + '/' + target.string();
+            throwCreateError(shownPath);
+        path = target.is_absolute() ? target.string() : folder + '/' + target.string();
     }
-    return path;
 }
 
 // The file that is there now, opened for writing; not open when there is none.
-// Opening it first means a file we may not write is refused, not replaced.
+// Opening it first means a file we may not write is refused, not replaced. A
+// link put in the target's place since the links were followed is refused.
 FileDescriptor openExisting(const std::string& target, struct stat& info, const std::string& path)
 {
-    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
     if (!file.isOpen()) {
         if (errno == ENOENT)
             return file;
@@ -105,12 +124,14 @@ FileDescriptor openExisting(const std::string& target, struct stat& info, const 
 }
 
 // For a file with several names, or in a folder where nothing new may be
-// made. Space is reserved before the first byte is overwritten, so a full
-// disk is found while the old content is still whole.
+// made. Space for every byte to be written is reserved before the first is
+// overwritten, so a full disk is found while the old content is still whole:
+// a file shorter than the text needs more, and a sparse one may have holes
+// where the text goes.
 void writeInPlace(FileDescriptor& file, off_t oldSize, std::string_view text)
 {
     const auto newSize = static_cast<off_t>(text.size());
-    if (newSize > oldSize && ::fallocate(file.get(), 0, 0, newSize) != 0
+    if (newSize > 0 && ::fallocate(file.get(), 0, 0, newSize) != 0
         && errno != EOPNOTSUPP && errno != ENOSYS) {
         if (::ftruncate(file.get(), oldSize) != 0) {
             // Nothing more to do: the write error below says it all.
@@ -181,7 +202,7 @@ void LoadFromFile(EditControl& control, const std::string& path)
 
 void SaveToFile(const EditControl& control, const std::string& path)
 {
-    const std::string target = followLinks(path);
+    const std::string target = followLinks(path, path);
     if (target.empty() || target.back() == '/')
         throwCreateError(path);
     struct stat info {};
@@ -189,16 +210,16 @@ void SaveToFile(const EditControl& control, const std::string& path)
     const std::string text = control.text();
 
     // Other names of the file must see the new content, so it stays the same file.
-    if (existing.isOpen() && info.st_nlink > 1) {
-        writeInPlace(existing, info.st_size, text);
-        return;
-    }
-    ReplacementFile replacement(folderOf(target), existing.isOpen() ? &info : nullptr);
-    if (!replacement.isOpen()) {
-        if (!existing.isOpen())
-            throwCreateError(path);
-        writeInPlace(existing, info.st_size, text);
-        return;
+    if (existing.isOpen() && info.st_nlink > 1)
+        return writeInPlace(existing, info.st_size, text);
+    ReplacementFile replacement(folderOf(target), existing.isOpen() ? &existing : nullptr, &info);
+    if (!replacement.isOpen() && !existing.isOpen())
+        throwCreateError(path);
+    // A new file that cannot have the old one's owner, group or attributes
+    // would change them for everyone: then the file stays the same one.
+    if (!replacement.isOpen() || !replacement.tookOverAll()) {
+        replacement.discard();
+        return writeInPlace(existing, info.st_size, text);
     }
     if (!replacement.write(text))
         throwWriteError();

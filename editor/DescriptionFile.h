@@ -13,7 +13,10 @@ void LoadFromFile(EditControl& control, const std::string& path);
 
 // Writes exactly the control's text to path, replacing what is there. The old
 // content survives every failure: the new one goes to a fresh file in the same
-// folder that is renamed over it once it is on disk. Throws EFCreateError or
+// folder that is renamed over it once it is on disk, with the old file's owner,
+// group, permission bits and extended attributes. A file with several names,
+// or one whose owner, group or attributes a new file cannot take over, is
+// written in place after reserving the space. Throws EFCreateError or
 // EWriteError.
 void SaveToFile(const EditControl& control, const std::string& path);
 

@@ -13,24 +13,31 @@ struct stat;
 // nothing behind.
 class ReplacementFile {
 public:
-    // original: the file to be replaced, whose owner and permission bits the
-    // new one takes over; nullptr when there is none yet.
-    ReplacementFile(std::string folder, const struct stat* original);
+    // original: the file to be replaced, open, and its status; the new one
+    // takes over its owner, group, permission bits and extended attributes,
+    // ACLs among them. nullptr when there is none yet.
+    ReplacementFile(std::string folder, const FileDescriptor* original, const struct stat* originalStatus);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
     bool isOpen() const { return file.isOpen(); }
+    // False when the new file could not be given all the original had, so
+    // that replacing it would change the file for everyone else.
+    bool tookOverAll() const { return complete; }
     // All bytes, flushed to disk; the file is closed afterwards.
     bool write(std::string_view bytes);
     bool replace(const std::string& target);
+    void discard();
 
 private:
     void create(mode_t mode);
-    void copyOwnerAndMode(const struct stat& original) const;
+    bool copyOwnerAndMode(const struct stat& original) const;
+    bool copyAttributes(const FileDescriptor& original) const;
     void syncFolder() const;
 
     std::string folder;
     std::string name;
     FileDescriptor file;
+    bool complete = true;
 };

@@ -118,8 +118,24 @@ void appendRun(std::vector<RowStarts::Run>& runs, RowStarts::Run run, bool after
 
 }  // namespace
 
+// A row looks at up to width + 2 bytes from its start (for an LF after a CR
+// just past its width) however early it breaks after a blank, and a row whose
+// hanging blanks end at a lone CR looks at the byte after that CR. Gives the
+// first row before the row given that looks at offset, else that row.
+WrappedText::Offset WrappedText::firstRowLookingAt(Offset offset, Offset row) const
+{
+    if (row > 0 && rows.at(row) == offset - 1)
+        --row;
+    const Offset reach = offset - wrapWidth - 1;
+    if (reach >= rows.at(row))
+        return row;
+    const Offset reaching = rows.rowOf(std::max<Offset>(0, reach));
+    return rows.at(reaching) < reach ? reaching + 1 : reaching;
+}
+
 // Rewraps from the row before the edited one (removing a word's first letters
-// may let it move up) until a new row start meets an old one shifted by the
+// may let it move up), or from an earlier row whose end depends on the edited
+// bytes, until a new row start meets an old one shifted by the
 // edit: from there on the rows are what they were.
 //
 // A row past the edit that falls inside an old run of cuts through one word
@@ -133,8 +149,12 @@ void WrappedText::replace(Offset position, Offset removeLength, std::string_view
     const Offset insertEnd = position + insertLength;
     const Offset delta = insertLength - removeLength;
     const RowStarts::Place edited = rows.locate(position);
-    const Offset firstRow = std::max<Offset>(0, edited.row - 1);
-    const Offset firstRun = rows.firstRowOf(edited.run) <= firstRow ? edited.run : edited.run - 1;
+    Offset firstRow = std::max<Offset>(0, edited.row - 1);
+    Offset firstRun = rows.firstRowOf(edited.run) <= firstRow ? edited.run : edited.run - 1;
+    if (const Offset earlier = firstRowLookingAt(position, firstRow); earlier < firstRow) {
+        firstRow = earlier;
+        firstRun = rows.locate(rows.at(firstRow)).run;
+    }
 
     // Everything that may fail comes before the first change.
     bytes.reserve(delta);

@@ -38,6 +38,8 @@ public:
 private:
     class Edited;
 
+    Offset firstRowLookingAt(Offset offset, Offset row) const;
+
     int wrapWidth;
     // Handing out a row as one piece may move the gap; the text stays the same.
     mutable GapBuffer<char> bytes;

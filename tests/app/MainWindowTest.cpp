@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "EditControl.h"
 #include "Exceptions.h"
+#include "FailureBox.h"
 #include "Fonts.h"
 #include "GuiTest.h"
 #include "Label.h"
@@ -12,7 +13,6 @@
 #include "about.h"
 #include "aboutbox.h"
 
-#include <QAbstractButton>
 #include <QCursor>
 #include <QFileDialog>
 #include <QMenu>
@@ -372,20 +372,12 @@ TEST_F(MainWindowTest, aFailureIsReportedOverTheWindowAndEndsAPressOnAButton)
     QTest::keyClicks(form->Memo1, QStringLiteral("bleibt"));
     QTest::mousePress(window(), Qt::LeftButton, {}, centreOf(form->RxSpeedButton3));
 
-    QString caption, report;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    GuiTest::whenModalShown([&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(box);
-        caption = box->windowTitle();
-        report = box->text();
-        icon = box->icon();
-        box->button(QMessageBox::Ok)->click();
-    });
+    auto box = GuiTest::readNextFailureBox();
     app().guard([] { throw EFOpenError("Kann Datei /tmp/a b.diz nicht öffnen "); });
-    EXPECT_EQ(caption, QStringLiteral("Kladdo"));
-    EXPECT_EQ(report, QStringLiteral("Kann Datei /tmp/a b.diz nicht öffnen ."));
-    EXPECT_EQ(icon, QMessageBox::Critical);
+    ASSERT_TRUE(box->seen);
+    EXPECT_EQ(box->title, QStringLiteral("Kladdo"));
+    EXPECT_EQ(box->text, QStringLiteral("Kann Datei /tmp/a b.diz nicht öffnen ."));
+    EXPECT_EQ(box->icon, QMessageBox::Critical);
 
     // The release of the press the failure cut short must not run Save.
     ModalWindowsShown shown;

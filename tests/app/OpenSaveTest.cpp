@@ -3,15 +3,14 @@
 #include "../components/FileDialogDriver.h"
 #include "Application.h"
 #include "EditControl.h"
+#include "FailureBox.h"
 #include "GuiTest.h"
 #include "Memo.h"
 #include "RxSpeedButton.h"
 #include "StatusBar.h"
 
-#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,20 +33,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(bytes);
-}
-
-// Reads the next failure box and presses its OK button.
-std::shared_ptr<QString> readNextFailure()
-{
-    auto text = std::make_shared<QString>();
-    GuiTest::whenModalShown([text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        *text = box->windowTitle() + QStringLiteral(": ") + box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
-    return text;
 }
 
 class OpenSaveTest : public ::testing::Test {
@@ -181,13 +166,13 @@ TEST_F(OpenSaveTest, failuresReportTheFullPathAndLeaveTextAndDiskAlone)
     form->Memo1->control().setText("bleibt");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        std::shared_ptr<QString> report;
+        std::shared_ptr<GuiTest::FailureBox> report;
         press(c.button, [&](QFileDialog& dialog) {
-            report = readNextFailure();
+            report = GuiTest::readNextFailureBox();
             confirmTyped(dialog, c.typed);
         });
         ASSERT_TRUE(report);
-        EXPECT_EQ(*report, c.report);
+        EXPECT_EQ(report->title + QStringLiteral(": ") + report->text, c.report);
         EXPECT_EQ(text(), "bleibt");
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     }

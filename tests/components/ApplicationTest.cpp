@@ -1,10 +1,15 @@
 #include "Application.h"
+#include "DescriptionFile.h"
+#include "EditControl.h"
 #include "Exceptions.h"
+#include "FailureBox.h"
 #include "GuiTest.h"
 
 #include <QMessageBox>
+#include <QDir>
+#include <QFile>
 #include <QMouseEvent>
-#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -12,44 +17,17 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <stdexcept>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 TApplication& app()
 {
     return *TApplication::instance();
-}
-
-struct ShownBox {
-    QString text;
-    QString title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    Qt::TextFormat format = Qt::AutoText;
-    Qt::WindowModality modality = Qt::NonModal;
-    bool seen = false;
-};
-
-// Arms a reader for the next failure box that reads it and presses OK.
-std::shared_ptr<ShownBox> readNextBox()
-{
-    auto shown = std::make_shared<ShownBox>();
-    GuiTest::whenModalShown([shown] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        shown->seen = true;
-        shown->text = box->text();
-        shown->title = box->windowTitle();
-        shown->icon = box->icon();
-        shown->buttons = box->standardButtons();
-        shown->format = box->textFormat();
-        shown->modality = box->windowModality();
-        box->button(QMessageBox::Ok)->click();
-    });
-    return shown;
 }
 
 class HintTest : public ::testing::Test {
@@ -129,7 +107,7 @@ TEST_F(HintTest, HandlerRunsOncePerChangeWithTheApplicationAsSender)
 TEST_F(HintTest, FailingHintHandlerIsReportedAndTheHintStaysSet)
 {
     app().setOnHint([](QObject*) { throw EInvalidOperation("Anzeige fehlgeschlagen"); });
-    auto box = readNextBox();
+    auto box = GuiTest::readNextFailureBox();
     app().setHint(QStringLiteral("Neu"));
     EXPECT_TRUE(box->seen);
     EXPECT_EQ(box->text, QStringLiteral("Anzeige fehlgeschlagen."));
@@ -151,7 +129,7 @@ TEST(FailureReport, ShowsTheMessageWithAPeriodInAStopBox)
         {[] { throw std::runtime_error("Speicher"); }, "Speicher."},
     };
     for (const Case& c : cases) {
-        auto box = readNextBox();
+        auto box = GuiTest::readNextFailureBox();
         app().guard(c.fail);
         ASSERT_TRUE(box->seen) << c.expected.toStdString();
         EXPECT_EQ(box->text, c.expected);
@@ -166,7 +144,7 @@ TEST(FailureReport, ShowsTheMessageWithAPeriodInAStopBox)
 TEST(FailureReport, GuardAbandonsTheHandlerAndTheLoopGoesOn)
 {
     QStringList steps;
-    auto box = readNextBox();
+    auto box = GuiTest::readNextFailureBox();
     QTimer::singleShot(0, [&] {
         app().guard([&] {
             steps << "vorher";
@@ -193,7 +171,7 @@ public:
 TEST(FailureReport, NotifyCatchesWhatAnEventHandlerLetsThrough)
 {
     ThrowingObject object;
-    auto box = readNextBox();
+    auto box = GuiTest::readNextFailureBox();
     QEvent event(QEvent::User);
     EXPECT_TRUE(QCoreApplication::sendEvent(&object, &event));
     EXPECT_TRUE(box->seen);
@@ -220,7 +198,7 @@ TEST(FailureReport, CancelsTheMouseCaptureOfThePressedWidget)
     widget.resize(100, 50);
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
-    auto box = readNextBox();
+    auto box = GuiTest::readNextFailureBox();
     QTest::mousePress(&widget, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     EXPECT_TRUE(box->seen);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
@@ -234,7 +212,7 @@ TEST(FailureReport, ThePreviouslyActiveWindowIsActiveAgain)
     QWidget window;
     window.resize(200, 100);
     ASSERT_TRUE(GuiTest::showActive(window));
-    auto box = readNextBox();
+    auto box = GuiTest::readNextFailureBox();
     app().guard([] { throw EWriteError("Schreibfehler"); });
     ASSERT_TRUE(box->seen);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 2000));
@@ -287,6 +265,44 @@ TEST(MessageLoop, RunReturnsAtOnceWithoutAMainForm)
 {
     app().setMainForm(nullptr);
     EXPECT_EQ(app().Run(), 0);
+}
+
+// The file size limit is the process's: once the application object exists, a
+// save past it fails with the write error instead of ending the program.
+TEST(FileAccess, SavePastTheFileSizeLimitIsAWriteFailure)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("FILE_ID.DIZ"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("alt\r\n");
+    old.close();
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit limit{65536, 65536};
+        int code = 3;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) == 0) {
+            EditControl control;
+            control.setText(std::string(100 * 1024, 'x'));
+            try {
+                SaveToFile(control, path.toStdString());
+                code = 1;
+            } catch (const EWriteError& failure) {
+                code = failure.message() == "Stream-Write-Fehler " ? 0 : 2;
+            }
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("alt\r\n"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("FILE_ID.DIZ")});
 }
 
 }

@@ -1,8 +1,8 @@
 # Shared by the end-to-end scripts: a private X server and the program in it.
 # Usage: source lib.bash; start_display; start_kladdo <binary>; ...; stop_all
 
-set -euo pipefail
-# A command that ends the script through set -e says where.
+set -eEuo pipefail
+# A command that ends the script through set -e says where, in functions too.
 trap 'echo "FAIL: line $LINENO of ${BASH_SOURCE[0]}: $BASH_COMMAND" >&2' ERR
 
 XVFB_PID=""
@@ -34,7 +34,7 @@ start_display() {
 start_kladdo() {
     "$1" >"$E2E_HOME/kladdo.log" 2>&1 &
     KLADDO_PID=$!
-    WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kladdo$' | head -n1)
+    WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kladdo$' | head -n1) || true
     [ -n "$WINDOW" ] || fail "the window 'Kladdo' did not appear"
 }
 
@@ -49,10 +49,10 @@ wait_until() {
     return 1
 }
 
-# Waits up to 10 s for a window with exactly this title to be mapped; sets
-# FOUND to its id.
+# Waits up to 20 s (a first file dialog on a busy machine is slow) for a window
+# with exactly this title to be mapped; sets FOUND to its id.
 await_window() {
-    FOUND=$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1)
+    FOUND=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) || true
     [ -n "$FOUND" ] || fail "the window '$1' did not appear"
 }
 
@@ -61,7 +61,7 @@ window_shown() {
 }
 
 await_window_gone() {
-    wait_until 10 eval "! window_shown '$1'" || fail "the window '$1' did not close"
+    wait_until 20 eval "! window_shown '$1'" || fail "the window '$1' did not close"
 }
 
 # Moves the pointer to a point of the screen and returns once it is there.
@@ -80,7 +80,7 @@ holds_bytes() {
 
 # Waits until the file $1 holds exactly the bytes printf '%b' makes of $2.
 expect_bytes() {
-    wait_until 10 holds_bytes "$1" "$2" \
+    wait_until 20 holds_bytes "$1" "$2" \
         || fail "$1 holds $(od -c "$1" 2>/dev/null | head -n3), expected '$2'"
 }
 

@@ -33,7 +33,7 @@ for file in \
     usr/share/applications/app.kladdo.Kladdo.desktop \
     usr/share/metainfo/app.kladdo.Kladdo.metainfo.xml \
     usr/share/icons/hicolor/32x32/apps/app.kladdo.Kladdo.png \
-    usr/share/icons/hicolor/256x256/apps/app.kladdo.Kladdo.png \
+    usr/share/icons/hicolor/scalable/apps/app.kladdo.Kladdo.svg \
     usr/share/doc/kladdo/copyright \
     usr/share/doc/kladdo/changelog.gz \
     usr/share/man/man1/kladdo.1.gz \

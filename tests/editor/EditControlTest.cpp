@@ -223,6 +223,44 @@ TEST(EditControl, JoiningLoneCrAndLfMakesALineBreak)
     EXPECT_EQ(control.lineCount(), 1);
 }
 
+// An edit may change how a row ends that lies two rows above it: a row broken
+// after its first blank still looks at the CR just past its width, so pairing
+// that CR with an LF (or parting them) moves its end past the next row.
+struct FarEditCase {
+    const char* name;
+    std::string text;
+    Offset anchor;
+    Offset caret;
+    std::string typed;  // empty: Backspace
+};
+
+void PrintTo(const FarEditCase& edit, std::ostream* out) { *out << edit.name; }
+
+class EditAfterLoneCr : public testing::TestWithParam<FarEditCase> {};
+
+TEST_P(EditAfterLoneCr, RowsMatchAFreshWrap)
+{
+    const FarEditCase& edit = GetParam();
+    EditControl control;
+    control.setText(edit.text);
+    control.select(edit.anchor, edit.caret);
+    if (edit.typed.empty())
+        control.backspace();
+    else
+        control.typeText(edit.typed);
+
+    EditControl fresh;
+    fresh.setText(control.text());
+    EXPECT_EQ(rowsOf(control), rowsOf(fresh));
+    EXPECT_EQ(control.lineCount(), fresh.lineCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditAfterLoneCr, testing::Values(
+    FarEditCase{"LfTypedAfterCr", " " + repeated('x', 41) + "\ry", 43, 43, "\n"},
+    FarEditCase{"BackspaceBetweenCrAndLf", " " + repeated('x', 41) + "\rZ\ny", 44, 44, ""},
+    FarEditCase{"LfTypedOverSelectionAfterCr", " " + repeated('x', 41) + "\rQy", 43, 44, "\n"}),
+    [](const testing::TestParamInfo<FarEditCase>& info) { return std::string(info.param.name); });
+
 TEST(EditControl, TypingReplacesSelection)
 {
     EditControl control;
@@ -517,73 +555,14 @@ TEST(EditControl, RunningOutOfMemoryKeepsTextAndSelection)
 
 }  // namespace
 
-#include "ReferenceModel.h"
+#include "RandomEdits.h"
 
 #include <random>
 #include <sstream>
 
 namespace {
 
-testing::AssertionResult sameAsReference(const EditControl& control, const ReferenceModel& model)
-{
-    if (control.text() != model.text())
-        return testing::AssertionFailure() << "text differs";
-    if (control.anchor() != model.anchor() || control.caret() != model.caret())
-        return testing::AssertionFailure() << "selection " << control.anchor() << "-" << control.caret()
-                                           << ", expected " << model.anchor() << "-" << model.caret();
-    const auto& rows = model.rowStarts();
-    if (control.lineCount() != static_cast<Offset>(rows.size()))
-        return testing::AssertionFailure() << "line count " << control.lineCount() << ", expected " << rows.size();
-    for (Offset row = 0; row < control.lineCount(); ++row) {
-        const Offset start = rows[static_cast<std::size_t>(row)];
-        if (control.lineIndex(row) != start)
-            return testing::AssertionFailure() << "row " << row << " starts at " << control.lineIndex(row)
-                                               << ", expected " << start;
-        if (control.lineLength(start) != model.rowLength(row))
-            return testing::AssertionFailure() << "row " << row << " length " << control.lineLength(start);
-        if (control.rowText(row) != model.text().substr(static_cast<std::size_t>(start),
-                                                        static_cast<std::size_t>(model.rowLength(row))))
-            return testing::AssertionFailure() << "row " << row << " text differs";
-    }
-    if (control.lineIndex(control.lineCount()) != -1)
-        return testing::AssertionFailure() << "row past the end exists";
-    for (Offset offset = 0; offset <= model.length(); ++offset) {
-        if (control.lineFromChar(offset) != model.rowOf(offset))
-            return testing::AssertionFailure() << "offset " << offset << " on row " << control.lineFromChar(offset)
-                                               << ", expected " << model.rowOf(offset);
-    }
-    if (control.canUndo() != model.canUndo() || control.canRedo() != model.canRedo())
-        return testing::AssertionFailure() << "undo/redo availability differs";
-    return testing::AssertionSuccess();
-}
-
-// Pieces that provoke the wrap rule and the line-break handling; with long
-// words, now and then a word of hundreds of rows for edits inside it.
-std::string randomPiece(std::mt19937& random, bool longWords = false)
-{
-    auto upTo = [&](int most) { return std::uniform_int_distribution<int>(1, most)(random); };
-    if (longWords && upTo(6) == 1)
-        return std::string(static_cast<std::size_t>(std::uniform_int_distribution<int>(500, 5000)(random)), 'W');
-    switch (upTo(12)) {
-    case 1: return std::string(static_cast<std::size_t>(upTo(70)), 'w');  // often longer than a row
-    case 2: return std::string(static_cast<std::size_t>(upTo(50)), ' ');
-    case 3: return "\r\n";
-    case 4: return "\r";
-    case 5: return "\n";
-    case 6: return "\t";
-    case 7: return "ab cd ";
-    case 8: return " x";
-    default: return std::string(1, "abcde  "[upTo(7) - 1]);
-    }
-}
-
-std::string randomText(std::mt19937& random, int pieces, bool longWords)
-{
-    std::string text;
-    for (int i = 0; i < pieces; ++i)
-        text += randomPiece(random, longWords);
-    return text;
-}
+using randomedits::sameAsReference;
 
 struct RandomRun {
     int width;
@@ -602,72 +581,13 @@ TEST_P(EditControlAgainstReference, RandomEditsKeepEveryRowAndQueryRight)
     ReferenceModel model(run.width);
     control.setCapacity(run.capacity);
     model.setCapacity(run.capacity);
-    auto offset = [&] { return std::uniform_int_distribution<Offset>(-2, model.length() + 2)(random); };
-    auto text = [&](int pieces) { return randomText(random, pieces, run.longWords); };
     // Long words make every check cost their length, so fewer steps.
     const Offset restartAbove = run.longWords ? 20000 : 4000;
     const int steps = run.longWords ? 1000 : 3000;
     std::ostringstream log;
 
     for (int step = 0; step < steps; ++step) {
-        const int operation = std::uniform_int_distribution<int>(0, 15)(random);
-        log << operation << ' ';
-        switch (operation) {
-        case 0: {
-            const std::string whole = text(std::uniform_int_distribution<int>(0, 30)(random));
-            EXPECT_EQ(control.setText(whole), model.setText(whole));
-            break;
-        }
-        case 1: case 2: {
-            const Offset start = offset();
-            const Offset end = offset();
-            control.select(start, end);
-            model.select(start, end);
-            break;
-        }
-        case 3: case 4: {
-            const std::string piece = randomPiece(random);
-            for (const char c : piece) {  // one key at a time, as typed
-                control.typeText(std::string(1, c));
-                model.typeText(std::string(1, c));
-            }
-            break;
-        }
-        case 5: {
-            const std::string pasted = text(3);
-            control.paste(pasted);
-            model.paste(pasted);
-            break;
-        }
-        case 6: control.backspace(); model.backspace(); break;
-        case 7: control.deleteForward(); model.deleteForward(); break;
-        case 8: control.deleteSelection(); model.deleteSelection(); break;
-        case 9: control.undo(); model.undo(); break;
-        case 10: control.redo(); model.redo(); break;
-        case 11: {
-            const std::string replacement = text(2);
-            control.replaceSel(replacement);
-            model.replaceSel(replacement);
-            break;
-        }
-        case 12: {
-            const bool extend = random() % 2 == 0;
-            control.moveCaret(Move::CharLeft, extend);
-            model.charLeft(extend);
-            break;
-        }
-        case 13: {
-            const bool extend = random() % 2 == 0;
-            control.moveCaret(Move::CharRight, extend);
-            model.charRight(extend);
-            break;
-        }
-        case 14: control.selectAll(); model.selectAll(); break;
-        default:
-            control.typeText("\r\n");
-            model.typeText("\r\n");
-            break;
-        }
+        randomedits::randomOperation(random, control, model, run.longWords, log);
         if (model.length() > restartAbove) {
             control.setText("restart");
             model.setText("restart");

@@ -68,6 +68,40 @@ TEST(WrappedText, EditInsideAHugeWordKeepsItOneRun)
     EXPECT_EQ(runsOf(text), (Runs{{0, 1190}, {50001, 1190}}));
 }
 
+// Edits whose bytes a row above the one before them looks at: the LF after a
+// CR just past a row's width, and the byte after a lone CR that ends hanging
+// blanks.
+struct FarEdit {
+    const char* name;
+    int width;
+    std::string text;
+    Offset position;
+    Offset removed;
+    std::string inserted;
+};
+
+void PrintTo(const FarEdit& edit, std::ostream* out) { *out << edit.name; }
+
+class WrappedTextFarEdit : public testing::TestWithParam<FarEdit> {};
+
+TEST_P(WrappedTextFarEdit, RewrapsFromTheRowThatLooksAtTheEdit)
+{
+    const FarEdit& edit = GetParam();
+    WrappedText text(edit.width);
+    text.assign(edit.text);
+    text.replace(edit.position, edit.removed, edit.inserted);
+    WrappedText fresh(edit.width);
+    fresh.assign(text.copy(0, text.length()));
+    EXPECT_EQ(runsOf(text), runsOf(fresh));
+    EXPECT_EQ(text.rowCount(), fresh.rowCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WrappedTextFarEdit, testing::Values(
+    FarEdit{"LfPairsCrPastTheWidth", 8, " wwwwwww\ry", 9, 0, "\n"},
+    FarEdit{"RemovalJoinsCrAndLfPastTheWidth", 8, " wwwwwww\rZ\ny", 9, 1, ""},
+    FarEdit{"LfAfterLoneCrEndingHangingBlanks", 1, "a   \rb", 5, 0, "\n"}),
+    [](const testing::TestParamInfo<FarEdit>& info) { return std::string(info.param.name); });
+
 std::string randomPiece(std::mt19937& random)
 {
     auto upTo = [&](int most) { return std::uniform_int_distribution<int>(1, most)(random); };
