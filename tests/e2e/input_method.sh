@@ -6,6 +6,7 @@ ARTIFACTS=$2
 source "$(dirname "$0")/lib.bash"
 
 start_display
+add_keys dead_acute dead_diaeresis Multi_key
 start_kladdo "$BINARY"
 window_geometry
 click_at 100 120

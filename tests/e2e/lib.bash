@@ -31,6 +31,18 @@ start_display() {
     unset QT_QPA_PLATFORM
 }
 
+# Gives keys that the server's keymap lacks keycodes of their own (call it
+# before start_kladdo): for such a key xdotool changes the keymap while it
+# types and turns it back, which a busy Kladdo may read only afterwards.
+add_keys() {
+    local free=(93 97 103 120) args=() i=0 key
+    for key in "$@"; do
+        args+=(-e "keycode ${free[i]} = $key")
+        i=$((i + 1))
+    done
+    xmodmap "${args[@]}"
+}
+
 start_kladdo() {
     "$1" >"$E2E_HOME/kladdo.log" 2>&1 &
     KLADDO_PID=$!

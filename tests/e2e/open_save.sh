@@ -9,6 +9,7 @@ source "$(dirname "$0")/lib.bash"
 start_display
 FILES="$E2E_HOME/Dateien"
 mkdir -p "$FILES"
+add_keys 'odiaeresis Odiaeresis'
 start_kladdo "$BINARY"
 window_geometry
 

@@ -49,13 +49,27 @@ wait_until 20 active_after 0 || fail "the window never got the keyboard"
 
 xdotool type --delay 30 "Hallo Welt"
 # Weston dismisses a popup whose grab's key event is no longer the latest
-# when the popup first shows: hold Alt+N until the menu is there.
-menu_shown_after() {
-    [ "$(grep -v 'discarded' "$LOG" | grep -c 'xdg_popup@[0-9]*\.configure(')" -gt "$1" ]
+# when the popup is mapped: hold Alt+N until the menu is on the output.
+popups_created() {
+    grep -c -- '-> xdg_surface@[0-9]*\.get_popup(' "$LOG" || true
 }
-popups=$(grep -v 'discarded' "$LOG" | grep -c 'xdg_popup@[0-9]*\.configure(' || true)
+menu_mapped_after() {
+    awk -v before="$1" '
+        /-> xdg_wm_base@[0-9]*\.get_xdg_surface\(/ {
+            match($0, /xdg_surface@[0-9]+/); xdgSurface = substr($0, RSTART, RLENGTH)
+            match($0, /wl_surface@[0-9]+/); surfaceOf[xdgSurface] = substr($0, RSTART, RLENGTH)
+            next
+        }
+        /-> xdg_surface@[0-9]*\.get_popup\(/ {
+            if (++popups > before) { match($0, /xdg_surface@[0-9]+/); want = surfaceOf[substr($0, RSTART, RLENGTH)] ".enter(" }
+            next
+        }
+        want != "" && !/->/ && index($0, want) { mapped = 1 }
+        END { exit !mapped }' "$LOG"
+}
+popups=$(popups_created)
 xdotool keydown --clearmodifiers alt+n
-wait_until 20 menu_shown_after "$popups" || fail "Alt+N opened no menu"
+wait_until 20 menu_mapped_after "$popups" || fail "Alt+N opened no menu"
 xdotool keyup alt+n
 xdotool key m
 
