@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QMouseEvent>
 #include <QPointer>
@@ -17,6 +18,8 @@
 #include <QWidget>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -288,4 +291,12 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         handleException(failure);
         return true;
     }
+}
+
+void TApplication::endBeforeWaylandTeardown(int code)
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
