@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QKeySequence>
+#include <QShortcut>
 
 namespace {
 
@@ -72,6 +74,19 @@ void TForm1::wireEvents()
     connect(RxSpeedButton3, &TRxSpeedButton::clicked, this, guarded([this] { RxSpeedButton3Click(RxSpeedButton3); }));
     connect(RxSpeedButton4, &TRxSpeedButton::clicked, this, guarded([this] { RxSpeedButton4Click(RxSpeedButton4); }));
     connect(RxSpeedButton5, &TRxSpeedButton::clicked, this, guarded([this] { RxSpeedButton5Click(RxSpeedButton5); }));
+
+    // The keys every desktop editor answers, for keyboards without an Ö:
+    // each runs its button's click, exactly as the Alt accelerator does.
+    const struct {
+        QKeyCombination key;
+        TRxSpeedButton* button;
+    } shortcuts[] = {
+        {Qt::CTRL | Qt::Key_O, RxSpeedButton2},
+        {Qt::CTRL | Qt::Key_S, RxSpeedButton3},
+        {Qt::CTRL | Qt::Key_Q, RxSpeedButton5},
+    };
+    for (const auto& shortcut : shortcuts)
+        connect(new QShortcut(QKeySequence(shortcut.key), this), &QShortcut::activated, shortcut.button, &TRxSpeedButton::click);
 }
 
 void TForm1::FormCreate(QObject*)

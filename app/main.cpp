@@ -10,8 +10,13 @@ int main(int argc, char** argv)
     registerWindowsFonts();
     application.setTitle(QStringLiteral("Kladdo"));
 
-    TForm1 Form1;
-    application.setMainForm(&Form1);
-    Form1.show();
-    return application.Run();
+    int code = 0;
+    {
+        TForm1 Form1;
+        application.setMainForm(&Form1);
+        Form1.show();
+        code = application.Run();
+    }
+    TApplication::endBeforeWaylandTeardown(code);
+    return code;
 }

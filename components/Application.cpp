@@ -1,6 +1,8 @@
 #include "Application.h"
 
+#include "Accessibility.h"
 #include "Exceptions.h"
+#include "HintControl.h"
 #include "MessageBox.h"
 #include "ToolTips.h"
 
@@ -8,6 +10,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QMouseEvent>
 #include <QPointer>
@@ -15,6 +18,8 @@
 #include <QWidget>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -24,8 +29,10 @@ namespace {
 QString hintOf(const QWidget* w)
 {
     QString hint;
-    for (; w && hint.isEmpty(); w = w->parentWidget())
-        hint = w->property("Hint").toString();
+    for (; w && hint.isEmpty(); w = w->parentWidget()) {
+        if (const THintControl* hinted = THintControl::of(w))
+            hint = hinted->Hint();
+    }
     const qsizetype bar = hint.indexOf(QLatin1Char('|'));
     return bar < 0 ? hint : hint.mid(bar + 1);
 }
@@ -62,6 +69,7 @@ TApplication::TApplication(int& argc, char** argv)
     // happens to be the last visible window does.
     setQuitOnLastWindowClosed(false);
     ignoreFileSizeSignal();
+    installAccessibility();
     loadIcon();
     loadTranslation();
     wireEvents();
@@ -271,7 +279,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     noteEvent(receiver, event);
     // Widgets with a ShowHint switch get our tool tips, never Qt's own.
-    if (event->type() == QEvent::ToolTip && receiver->isWidgetType() && receiver->property("ShowHint").isValid())
+    if (event->type() == QEvent::ToolTip && receiver->isWidgetType()
+        && THintControl::of(static_cast<QWidget*>(receiver)))
         return true;
     try {
         const bool handled = QApplication::notify(receiver, event);
@@ -282,4 +291,12 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         handleException(failure);
         return true;
     }
+}
+
+void TApplication::endBeforeWaylandTeardown(int code)
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

@@ -40,6 +40,11 @@ public:
 
     int Run();                                  // the message loop; 0 once the main form has closed
 
+    // Call with the exit code once the windows are gone. Qt 6.4's Wayland
+    // client can hang for good while it stops its event thread at teardown,
+    // so there the process ends here, with the code, without that teardown.
+    static void endBeforeWaylandTeardown(int code);
+
     bool notify(QObject* receiver, QEvent* event) override;   // safety net only
 
     ToolTips& toolTips() const;

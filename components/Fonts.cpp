@@ -1,19 +1,25 @@
 #include "Fonts.h"
 
 #include <QFile>
+#include <QFont>
 #include <QFontDatabase>
 #include <QString>
+#include <QStringList>
 
 void registerWindowsFonts()
 {
     static const char* const files[] = {
         "/usr/share/wine/fonts/tahoma.ttf",
         "/usr/share/wine/fonts/tahomabd.ttf",
-        "/usr/share/wine/fonts/ms_sans_serif.ttf",
     };
     for (const char* file : files) {
         const QString path = QString::fromLatin1(file);
         if (QFile::exists(path))
             QFontDatabase::addApplicationFont(path);
     }
+    // Of the scalable faces at hand, Liberation Sans comes closest in line
+    // height (12 px against 13 at 8 points) and as close as Tahoma in width
+    // (the about box's texts within 7 px), and it has real bold and italic.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
-// Debian's fonts-wine ships a Tahoma and an MS Sans Serif in a folder that
-// fontconfig does not search; make them available to this process when present.
+// Makes the forms' fonts available to this process: Debian's fonts-wine ships
+// a Tahoma in a folder that fontconfig does not search, and "MS Sans Serif",
+// a bitmap face that cannot scale, is drawn with a scalable sans of close
+// metrics instead.
 void registerWindowsFonts();

@@ -2,8 +2,10 @@
 
 #include "ActiveWindowKeeper.h"
 #include "Application.h"
+#include "FrameExtents.h"
 
 #include <QEventLoop>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
@@ -64,35 +66,53 @@ void TForm::centreOnScreen()
         return;
     const QRect screenRect = where->geometry();
     // For a window, move() places the frame, and the frame counts in the size
-    // (known once the window system has framed the window).
-    const QSize outer = frameGeometry().size();
-    move(screenRect.topLeft() + centredPosition(screenRect.size(), outer));
+    // (known once the window manager has announced it).
+    centredFrameSize = frameGeometry().size();
+    centredAt = screenRect.topLeft() + centredPosition(screenRect.size(), centredFrameSize);
+    move(centredAt);
+}
+
+void TForm::followFrame()
+{
+    if (!followingFrame)
+        return;
+    const QRect frame = frameGeometry();
+    if (frame.size() != centredFrameSize)
+        centreOnScreen();
+    else if (frame.size() != size() && frame.topLeft() != centredAt)
+        followingFrame = false;     // framed, and moved elsewhere: by the user
 }
 
 void TForm::showEvent(QShowEvent* event)
 {
     if (isWindow() && !event->spontaneous() && position == poScreenCenter) {
+        FrameExtents::request(*this);
         centreOnScreen();
-        frameUnknownAtCentring = frameGeometry().size() == size();
+        followingFrame = true;
     }
     QWidget::showEvent(event);
 }
 
-void TForm::paintEvent(QPaintEvent* event)
+void TForm::moveEvent(QMoveEvent* event)
 {
-    // A window manager adds its frame only once the window is mapped: at the
-    // first paint, centre again if the frame has become known.
-    if (frameUnknownAtCentring) {
-        frameUnknownAtCentring = false;
-        if (frameGeometry().size() != size())
-            centreOnScreen();
-    }
-    QWidget::paintEvent(event);
+    QWidget::moveEvent(event);
+    if (event->spontaneous())
+        followFrame();
+}
+
+bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    // Qt reads the new extents only after this event: look once it has.
+    if (followingFrame && FrameExtents::isAnnouncement(eventType, message))
+        QMetaObject::invokeMethod(this, &TForm::followFrame, Qt::QueuedConnection);
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 void TForm::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        followingFrame = false;
     if (modalLoop && !event->spontaneous())
         modalLoop->exit();
 }

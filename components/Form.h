@@ -48,15 +48,21 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void applyWindowFlags();
     void centreOnScreen();
+    void followFrame();
 
     TBorderStyle borderStyle = bsSingle;
     TPosition position = poDesigned;
     int modalResult = mrNone;
-    bool frameUnknownAtCentring = false;
+    // A centred window follows its frame until the user moves it: the
+    // window manager may announce the frame after the window is shown.
+    bool followingFrame = false;
+    QSize centredFrameSize;
+    QPoint centredAt;
     QEventLoop* modalLoop = nullptr;
 };

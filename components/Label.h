@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QColor>
+#include <QLabel>
 #include <QString>
-#include <QWidget>
 
 #include <Qt>
 
@@ -10,7 +9,7 @@
 // character after it and is not shown, "&&" shows one "&". With AutoSize the
 // label keeps its top-left corner and grows or shrinks to fit its caption;
 // without it, it keeps its size and clips. The background is the parent's.
-class TLabel : public QWidget {
+class TLabel : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
@@ -32,16 +31,10 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    int textFlags() const;
-    QColor backgroundColor() const;
     void adjustBounds();
 
-    QString caption;
     bool autoSize = true;
-    bool wordWrap = false;
-    Qt::Alignment alignment = Qt::AlignLeft;
 };

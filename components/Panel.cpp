@@ -1,64 +1,108 @@
 #include "Panel.h"
 
-#include "Bevel.h"
-
 #include <QPainter>
+#include <qdrawutil.h>
 
 namespace {
-
-BevelCut cutOf(TPanel::TBevelCut cut)
-{
-    switch (cut) {
-    case TPanel::bvLowered: return BevelCut::Lowered;
-    case TPanel::bvRaised: return BevelCut::Raised;
-    case TPanel::bvNone: break;
-    }
-    return BevelCut::None;
-}
 
 int widthOf(TPanel::TBevelCut cut, int width)
 {
     return cut == TPanel::bvNone ? 0 : width;
 }
 
+// Draws a bevel just inside rect and returns the rect inside it: lowered has
+// its shadow at the top left, raised at the bottom right.
+QRect drawBevel(QPainter& painter, const QRect& rect, TPanel::TBevelCut cut, int width, const QPalette& palette)
+{
+    if (cut == TPanel::bvNone)
+        return rect;
+    qDrawShadePanel(&painter, rect, palette, cut == TPanel::bvLowered, width);
+    return rect.adjusted(width, width, -width, -width);
+}
+
 }
 
 TPanel::TPanel(QWidget* parent)
-    : QWidget(parent)
+    : QLabel(parent)
 {
     setFocusPolicy(Qt::NoFocus);
+    setTextFormat(Qt::PlainText);
+    QLabel::setAlignment(Qt::AlignCenter);
+    applyInset();
 }
 
 TPanel::TBevelCut TPanel::BevelOuter() const { return bevelOuter; }
-void TPanel::setBevelOuter(TBevelCut cut) { bevelOuter = cut; update(); }
-TPanel::TBevelCut TPanel::BevelInner() const { return bevelInner; }
-void TPanel::setBevelInner(TBevelCut cut) { bevelInner = cut; update(); }
-int TPanel::BevelWidth() const { return bevelWidth; }
-void TPanel::setBevelWidth(int width) { bevelWidth = std::max(1, width); update(); }
-QString TPanel::Caption() const { return caption; }
-void TPanel::setCaption(const QString& text) { caption = text; update(); }
 
-QColor TPanel::Color() const
+void TPanel::setBevelOuter(TBevelCut cut)
 {
-    return color.isValid() ? color : palette().color(QPalette::Button);
+    bevelOuter = cut;
+    applyInset();
 }
 
-void TPanel::setColor(const QColor& newColor) { color = newColor; update(); }
+TPanel::TBevelCut TPanel::BevelInner() const { return bevelInner; }
+
+void TPanel::setBevelInner(TBevelCut cut)
+{
+    bevelInner = cut;
+    applyInset();
+}
+
+int TPanel::BevelWidth() const { return bevelWidth; }
+
+void TPanel::setBevelWidth(int width)
+{
+    bevelWidth = std::max(1, width);
+    applyInset();
+}
+
+void TPanel::applyInset()
+{
+    const int inset = widthOf(bevelOuter, bevelWidth) + widthOf(bevelInner, bevelWidth);
+    setContentsMargins(inset, inset, inset, inset);
+    update();
+}
+
+QString TPanel::Caption() const { return text(); }
+
+// QLabel announces the new text to a screen reader as a name change.
+void TPanel::setCaption(const QString& caption)
+{
+    if (caption != text())
+        setText(caption);
+}
+
+Qt::Alignment TPanel::Alignment() const { return alignment(); }
+void TPanel::setAlignment(Qt::Alignment value) { QLabel::setAlignment(value); }
+
+QColor TPanel::Color() const { return palette().color(QPalette::Window); }
+
+void TPanel::setColor(const QColor& color)
+{
+    QPalette own = palette();
+    own.setColor(QPalette::Window, color);
+    setPalette(own);
+}
+
+QString TPanel::Hint() const { return hint; }
+void TPanel::setHint(const QString& text) { hint = text; }
+bool TPanel::ShowHint() const { return showHint; }
+void TPanel::setShowHint(bool show) { showHint = show; }
 
 QRect TPanel::clientRect() const
 {
-    const int inset = widthOf(bevelOuter, bevelWidth) + widthOf(bevelInner, bevelWidth);
-    return rect().adjusted(inset, inset, -inset, -inset);
+    return contentsRect();
 }
 
-void TPanel::paintEvent(QPaintEvent*)
+void TPanel::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), Color());
-    const QRect inner = drawBevel(painter, rect(), cutOf(bevelOuter), bevelWidth, palette());
-    drawBevel(painter, inner, cutOf(bevelInner), bevelWidth, palette());
-    if (!caption.isEmpty()) {
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(clientRect(), Qt::AlignCenter | Qt::TextShowMnemonic, caption);
+    {
+        // Filled here rather than by autoFillBackground: Qt would take the
+        // panel for opaque and stop painting the form beneath, whose first
+        // paint finishes its centring.
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
+        const QRect inner = drawBevel(painter, rect(), bevelOuter, bevelWidth, palette());
+        drawBevel(painter, inner, bevelInner, bevelWidth, palette());
     }
+    QLabel::paintEvent(event);
 }

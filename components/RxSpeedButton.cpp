@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -65,7 +66,7 @@ Placement place(QSize client, QSize glyph, QSize text, TRxSpeedButton::TButtonLa
 }
 
 TRxSpeedButton::TRxSpeedButton(QWidget* parent)
-    : QWidget(parent)
+    : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     ButtonAccelerators::add(this);
@@ -76,17 +77,25 @@ TRxSpeedButton::~TRxSpeedButton()
     ButtonAccelerators::remove(this);
 }
 
-QString TRxSpeedButton::Caption() const { return caption; }
+QString TRxSpeedButton::Caption() const { return text(); }
 
-void TRxSpeedButton::setCaption(const QString& text)
+void TRxSpeedButton::setCaption(const QString& caption)
 {
-    caption = text;
+    setText(caption);
+    // The accelerator search of the whole window handles Alt+letter, in the
+    // order of the buttons; Qt's own mnemonic shortcut would compete with it.
+    setShortcut(QKeySequence());
     updateGeometry();
-    update();
 }
 
 QString TRxSpeedButton::Hint() const { return hint; }
-void TRxSpeedButton::setHint(const QString& text) { hint = text; }
+
+void TRxSpeedButton::setHint(const QString& text)
+{
+    hint = text;
+    setAccessibleDescription(text);
+}
+
 bool TRxSpeedButton::ShowHint() const { return showHint; }
 void TRxSpeedButton::setShowHint(bool show) { showHint = show; }
 
@@ -114,7 +123,7 @@ bool TRxSpeedButton::GrayedInactive() const { return grayedInactive; }
 void TRxSpeedButton::setGrayedInactive(bool grayed)
 {
     grayedInactive = grayed;
-    update();
+    prepareGlyphs();
 }
 
 bool TRxSpeedButton::Flat() const { return flat; }
@@ -175,6 +184,7 @@ void TRxSpeedButton::setDropDownMenu(TPopupMenu* menu)
 
 QString TRxSpeedButton::Accelerator() const
 {
+    const QString caption = text();
     for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
         if (caption.at(i) != QLatin1Char('&'))
             continue;
@@ -198,28 +208,22 @@ bool TRxSpeedButton::takeAccelerator(const QString& typed)
     if (dropDownMenu)
         dropDown();
     else
-        emit clicked();
+        click();
     return true;
+}
+
+QSize TRxSpeedButton::glyphSize() const
+{
+    return bitmap.isNull() ? QSize() : QSize(bitmap.width() / numGlyphs, bitmap.height());
 }
 
 QSize TRxSpeedButton::sizeHint() const
 {
-    const QSize text = QFontMetrics(font()).size(textFlags, caption);
-    const QSize glyph = normalGlyph.size();
+    const QSize caption = QFontMetrics(font()).size(textFlags, text());
+    const QSize glyph = glyphSize();
     if (layout == blGlyphTop || layout == blGlyphBottom)
-        return {std::max(glyph.width(), text.width()) + 8, glyph.height() + spacing + text.height() + 8};
-    return {glyph.width() + spacing + text.width() + 8, std::max(glyph.height(), text.height()) + 8};
-}
-
-TRxSpeedButton::Look TRxSpeedButton::look() const
-{
-    if (!isEnabled())
-        return Look::Up;
-    if (menuOpen || (leftDown && pointerInside))
-        return Look::Down;
-    if (leftDown)
-        return Look::Up;
-    return hovered ? Look::Hot : Look::Up;
+        return {std::max(glyph.width(), caption.width()) + 8, glyph.height() + spacing + caption.height() + 8};
+    return {glyph.width() + spacing + caption.width() + 8, std::max(glyph.height(), caption.height()) + 8};
 }
 
 void TRxSpeedButton::paintEvent(QPaintEvent*)
@@ -227,29 +231,30 @@ void TRxSpeedButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (!transparent)
         painter.fillRect(rect(), palette().button());
-    const Look current = look();
-    drawFrame(painter, current);
+    const bool sunken = isEnabled() && (isDown() || menuOpen);
+    const bool raised = isEnabled() && !sunken && (hovered || !flat);
+    if (sunken || raised)
+        qDrawShadePanel(&painter, rect(), palette(), sunken, 1);
 
-    const QPoint offset = current == Look::Down ? QPoint(1, 1) : QPoint(0, 0);
-    const QImage& glyph = glyphFor(current);
-    const QSize text = caption.isEmpty() ? QSize() : QFontMetrics(font()).size(textFlags, caption);
-    const Placement placement = place(size(), glyph.size(), text, layout, margin, spacing);
-    if (!glyph.isNull())
-        painter.drawImage(placement.glyph + offset, glyph);
+    const QPoint offset = sunken ? QPoint(1, 1) : QPoint(0, 0);
+    QIcon::Mode mode = QIcon::Normal;
+    if (!isEnabled())
+        mode = QIcon::Disabled;
+    else if (sunken || hovered)
+        mode = QIcon::Active;
+    const QSize glyph = glyphSize();
+    const QString caption = text();
+    const QSize textSize = caption.isEmpty() ? QSize() : QFontMetrics(font()).size(textFlags, caption);
+    const Placement placement = place(size(), glyph, textSize, layout, margin, spacing);
+    // Drawn at its own size: the painter enlarges the pixel art on scaled
+    // screens without smoothing it.
+    if (!glyph.isEmpty())
+        painter.drawPixmap(QRect(placement.glyph + offset, glyph), icon().pixmap(glyph, 1.0, mode));
     if (!caption.isEmpty())
         style()->drawItemText(&painter, placement.text.translated(offset), Qt::AlignCenter | textFlags,
                               palette(), isEnabled(), caption, QPalette::ButtonText);
     if (markDropDown && dropDownMenu)
         drawDropDownMark(painter, offset);
-}
-
-void TRxSpeedButton::drawFrame(QPainter& painter, Look current) const
-{
-    const QRect frame = rect();
-    if (current == Look::Down)
-        qDrawShadePanel(&painter, frame, palette(), true, 1);
-    else if (current == Look::Hot || !flat)
-        qDrawShadePanel(&painter, frame, palette(), false, 1);
 }
 
 void TRxSpeedButton::drawDropDownMark(QPainter& painter, QPoint offset) const
@@ -261,42 +266,41 @@ void TRxSpeedButton::drawDropDownMark(QPainter& painter, QPoint offset) const
     painter.drawPolygon(arrow);
 }
 
-const QImage& TRxSpeedButton::glyphFor(Look current) const
-{
-    if (!isEnabled())
-        return disabledGlyph;
-    if (grayedInactive && current == Look::Up)
-        return greyedGlyph;
-    return normalGlyph;
-}
-
 void TRxSpeedButton::setBitmap(const QImage& image)
 {
     bitmap = image;
     prepareGlyphs();
 }
 
+// The glyph's looks as icon modes: Normal while inactive (greyed if asked),
+// Active under the pointer or pressed, Disabled from the second image.
 void TRxSpeedButton::prepareGlyphs()
 {
-    normalGlyph = greyedGlyph = disabledGlyph = QImage();
-    const int width = bitmap.width() / numGlyphs;
-    if (width > 0) {
+    QIcon glyphs;
+    const QSize size = glyphSize();
+    if (!size.isEmpty()) {
         const QRgb transparentColour = GlyphGreying::transparentColor(bitmap);
-        const QRgb face = palette().color(QPalette::Button).rgb();
-        const QRgb shadow = palette().color(QPalette::Dark).rgb();
-        const QImage first = bitmap.copy(0, 0, width, bitmap.height());
-        normalGlyph = GlyphGreying::coloured(first, transparentColour);
-        greyedGlyph = GlyphGreying::greyed(first, transparentColour, face, shadow);
-        disabledGlyph = numGlyphs >= 2
-            ? GlyphGreying::coloured(bitmap.copy(width, 0, width, bitmap.height()), transparentColour)
-            : greyedGlyph;
+        const QImage first = bitmap.copy(QRect(QPoint(0, 0), size));
+        const QImage coloured = GlyphGreying::coloured(first, transparentColour);
+        const QImage greyed = GlyphGreying::greyed(first, transparentColour, palette().color(QPalette::Button).rgb(),
+                                                   palette().color(QPalette::Dark).rgb());
+        const QImage disabled = numGlyphs >= 2
+            ? GlyphGreying::coloured(bitmap.copy(QRect(QPoint(size.width(), 0), size)), transparentColour)
+            : greyed;
+        glyphs.addPixmap(QPixmap::fromImage(grayedInactive ? greyed : coloured), QIcon::Normal);
+        glyphs.addPixmap(QPixmap::fromImage(coloured), QIcon::Active);
+        glyphs.addPixmap(QPixmap::fromImage(disabled), QIcon::Disabled);
     }
+    setIcon(glyphs);
+    setIconSize(size);
     updateGeometry();
     update();
 }
 
 void TRxSpeedButton::dropDown()
 {
+    if (!dropDownMenu || menuOpen)
+        return;
     menuOpen = true;
     repaint();
     QPointer<TRxSpeedButton> alive(this);
@@ -310,71 +314,52 @@ void TRxSpeedButton::dropDown()
 
 void TRxSpeedButton::mousePressEvent(QMouseEvent* event)
 {
-    event->accept();
     // A press that arrives while the menu is still up is the one that closed it.
-    if (event->button() != Qt::LeftButton || menuOpen || !isEnabled())
+    if (event->button() != Qt::LeftButton || menuOpen || !isEnabled()) {
+        event->accept();
         return;
+    }
     if (dropDownMenu) {
+        event->accept();
         dropDown();
         return;
     }
-    leftDown = true;
-    pointerInside = true;
-    update();
-}
-
-void TRxSpeedButton::mouseMoveEvent(QMouseEvent* event)
-{
-    event->accept();
-    if (!leftDown)
-        return;
-    const bool inside = rect().contains(event->position().toPoint());
-    if (inside != pointerInside) {
-        pointerInside = inside;
-        update();
-    }
+    QAbstractButton::mousePressEvent(event);
 }
 
 void TRxSpeedButton::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton)
+        hovered = rect().contains(event->position().toPoint());
+    QAbstractButton::mouseReleaseEvent(event);
     event->accept();
-    if (event->button() != Qt::LeftButton || !leftDown)
-        return;
-    const bool inside = rect().contains(event->position().toPoint());
-    leftDown = false;
-    pointerInside = false;
-    hovered = inside;
-    repaint();
-    if (inside)
-        emit clicked();
 }
 
-void TRxSpeedButton::enterEvent(QEnterEvent*)
+void TRxSpeedButton::enterEvent(QEnterEvent* event)
 {
     hovered = true;
     update();
+    QAbstractButton::enterEvent(event);
 }
 
-void TRxSpeedButton::leaveEvent(QEvent*)
+void TRxSpeedButton::leaveEvent(QEvent* event)
 {
     hovered = false;
     update();
+    QAbstractButton::leaveEvent(event);
 }
 
 void TRxSpeedButton::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange)
         prepareGlyphs();
-    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
-        leftDown = false;
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
         hovered = false;
-    }
-    QWidget::changeEvent(event);
+    QAbstractButton::changeEvent(event);
 }
 
 void TRxSpeedButton::hideEvent(QHideEvent* event)
 {
-    leftDown = false;
     hovered = false;
-    QWidget::hideEvent(event);
+    QAbstractButton::hideEvent(event);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "HintControl.h"
+
+#include <QAbstractButton>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 class TPopupMenu;
 
@@ -13,7 +15,7 @@ class TPopupMenu;
 // an Alt accelerator from the "&" of its caption and an optional menu that
 // drops down on a left press. It never takes the keyboard focus. The
 // application reads Hint and ShowHint for the hint panel and the tool tips.
-class TRxSpeedButton : public QWidget {
+class TRxSpeedButton : public QAbstractButton, public THintControl {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
     Q_PROPERTY(QString Hint READ Hint WRITE setHint)
@@ -38,9 +40,9 @@ public:
 
     QString Caption() const;
     void setCaption(const QString& caption);
-    QString Hint() const;
+    QString Hint() const override;
     void setHint(const QString& hint);
-    bool ShowHint() const;
+    bool ShowHint() const override;
     void setShowHint(bool show);
 
     // With NumGlyphs 2 the bitmap holds two images side by side; the second
@@ -72,6 +74,8 @@ public:
     // Opens on a left press instead of a click action.
     TPopupMenu* DropDownMenu() const;
     void setDropDownMenu(TPopupMenu* menu);
+    // Opens the drop-down menu below the button and returns once it has closed.
+    void dropDown();
 
     // The character after the first "&" of the caption ("&&" is a plain "&").
     QString Accelerator() const;
@@ -82,13 +86,9 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -96,17 +96,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    enum class Look { Up, Hot, Down };
-
-    Look look() const;
-    void dropDown();
     void setBitmap(const QImage& bitmap);
     void prepareGlyphs();
-    const QImage& glyphFor(Look look) const;
-    void drawFrame(QPainter& painter, Look look) const;
+    QSize glyphSize() const;
     void drawDropDownMark(QPainter& painter, QPoint offset) const;
 
-    QString caption;
     QString hint;
     bool showHint = true;
     QImage bitmap;
@@ -121,13 +115,6 @@ private:
     bool markDropDown = false;
     QPointer<TPopupMenu> dropDownMenu;
 
-    // What is drawn, prepared from the bitmap and the palette.
-    QImage normalGlyph;
-    QImage greyedGlyph;
-    QImage disabledGlyph;
-
     bool hovered = false;
-    bool leftDown = false;          // a left press on the button, not yet released
-    bool pointerInside = false;     // while leftDown
     bool menuOpen = false;
 };

@@ -1,6 +1,5 @@
 #include "StatusBar.h"
 
-#include "Bevel.h"
 #include "Exceptions.h"
 
 #include <QPainter>
@@ -12,16 +11,6 @@ namespace {
 constexpr int topGap = 2;       // the bar's edge shows above the panels
 constexpr int textInset = 2;
 
-BevelCut cutOf(TStatusBar::TStatusPanelBevel bevel)
-{
-    switch (bevel) {
-    case TStatusBar::pbLowered: return BevelCut::Lowered;
-    case TStatusBar::pbRaised: return BevelCut::Raised;
-    case TStatusBar::pbNone: break;
-    }
-    return BevelCut::None;
-}
-
 }
 
 TStatusBar::TStatusBar(QWidget* parent)
@@ -32,8 +21,14 @@ TStatusBar::TStatusBar(QWidget* parent)
 
 int TStatusBar::addPanel(int width, Qt::Alignment alignment, TStatusPanelBevel bevel)
 {
-    panels.append(Panel{width, alignment, bevel, QString()});
-    update();
+    auto* view = new TPanel(this);
+    view->setBevelOuter(bevel);
+    view->setBevelInner(TPanel::bvNone);
+    view->setAlignment(alignment | Qt::AlignVCenter);
+    view->setIndent(textInset);
+    panels.append(Panel{width, view});
+    placePanels();
+    view->show();
     return int(panels.size()) - 1;
 }
 
@@ -59,35 +54,39 @@ QRect TStatusBar::panelRect(int index) const
     return QRect(left, topGap, std::max(0, right - left), std::max(0, height() - topGap));
 }
 
+void TStatusBar::placePanels()
+{
+    for (int i = 0; i < panels.size(); ++i)
+        panels[i].view->setGeometry(panelRect(i));
+}
+
+void TStatusBar::resizeEvent(QResizeEvent* event)
+{
+    placePanels();
+    QWidget::resizeEvent(event);
+}
+
 QString TStatusBar::panelText(int index) const
 {
-    return panelAt(index).text;
+    return panelAt(index).view->Caption();
 }
 
 void TStatusBar::setPanelText(int index, const QString& text)
 {
-    if (panelAt(index).text == text)
-        return;
-    panels[index].text = text;
-    update(panelRect(index));
+    panelAt(index).view->setCaption(text);
 }
 
-QColor TStatusBar::Color() const
-{
-    return color.isValid() ? color : palette().color(QPalette::Button);
-}
-
-void TStatusBar::setColor(const QColor& newColor) { color = newColor; update(); }
-
+// Not autoFillBackground, for the same reason as the panel's.
 void TStatusBar::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), Color());
-    painter.setPen(palette().color(QPalette::WindowText));
-    for (int i = 0; i < panels.size(); ++i) {
-        const QRect inside = drawBevel(painter, panelRect(i), cutOf(panels[i].bevel), 1, palette());
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(inside.adjusted(textInset, 0, -textInset, 0),
-                         int(panels[i].alignment | Qt::AlignVCenter) | Qt::TextSingleLine, panels[i].text);
-    }
+    QPainter(this).fillRect(rect(), palette().window());
+}
+
+QColor TStatusBar::Color() const { return palette().color(QPalette::Window); }
+
+void TStatusBar::setColor(const QColor& color)
+{
+    QPalette own = palette();
+    own.setColor(QPalette::Window, color);
+    setPalette(own);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Panel.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -12,8 +14,11 @@ class TStatusBar : public QWidget {
     Q_PROPERTY(QColor Color READ Color WRITE setColor)
 
 public:
-    enum TStatusPanelBevel { pbNone, pbLowered, pbRaised };
-    Q_ENUM(TStatusPanelBevel)
+    // A status panel's bevel is a panel's outer bevel.
+    using TStatusPanelBevel = TPanel::TBevelCut;
+    static constexpr TStatusPanelBevel pbNone = TPanel::bvNone;
+    static constexpr TStatusPanelBevel pbLowered = TPanel::bvLowered;
+    static constexpr TStatusPanelBevel pbRaised = TPanel::bvRaised;
 
     explicit TStatusBar(QWidget* parent = nullptr);
 
@@ -24,22 +29,21 @@ public:
     QString panelText(int index) const;
     void setPanelText(int index, const QString& text);   // the text it shows already: nothing happens
 
-    QColor Color() const;                       // the button-face colour unless set
+    QColor Color() const;                       // the palette's window colour unless set
     void setColor(const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Panel {
         int width = 50;
-        Qt::Alignment alignment = Qt::AlignLeft;
-        TStatusPanelBevel bevel = pbLowered;
-        QString text;
+        TPanel* view = nullptr;
     };
 
     const Panel& panelAt(int index) const;
+    void placePanels();
 
     QList<Panel> panels;
-    QColor color;
 };

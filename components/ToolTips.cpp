@@ -1,7 +1,8 @@
 #include "ToolTips.h"
 
+#include "HintControl.h"
+
 #include <QApplication>
-#include <QLabel>
 #include <QRect>
 #include <QScreen>
 #include <QSize>
@@ -16,31 +17,30 @@ QString shortHint(const QString& hint)
     return bar < 0 ? hint : hint.left(bar);
 }
 
+// QToolTip keeps its window to itself; it is the one tool-tip window shown.
+QWidget* shownTipWindow()
+{
+    if (!QToolTip::isVisible())
+        return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->windowType() == Qt::ToolTip && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
 }
 
 ToolTips::ToolTips()
 {
-    createControls();
+    QToolTip::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    showTimer.setSingleShot(true);
+    hideTimer.setSingleShot(true);
+    hideTimer.setInterval(hideDelayMs);
     wireEvents();
 }
 
 ToolTips::~ToolTips() = default;
-
-void ToolTips::createControls()
-{
-    tip = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::WindowTransparentForInput | Qt::BypassGraphicsProxyWidget);
-    tip->setObjectName(QStringLiteral("KladdoToolTip"));
-    tip->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    tip->setPalette(QToolTip::palette());
-    tip->setAutoFillBackground(true);
-    tip->setFrameStyle(QFrame::Box | QFrame::Plain);
-    tip->setLineWidth(1);
-    tip->setMargin(1);
-    tip->setTextFormat(Qt::PlainText);
-    showTimer.setSingleShot(true);
-    hideTimer.setSingleShot(true);
-    hideTimer.setInterval(hideDelayMs);
-}
 
 void ToolTips::wireEvents()
 {
@@ -51,7 +51,8 @@ void ToolTips::wireEvents()
 QWidget* ToolTips::tipControlFor(QWidget* w)
 {
     for (; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-        if (w->property("ShowHint").toBool())
+        const THintControl* hinted = THintControl::of(w);
+        if (hinted && hinted->ShowHint())
             return w;
     }
     return nullptr;
@@ -72,62 +73,79 @@ void ToolTips::pointerOver(QWidget* newControl)
 {
     if (newControl == control)
         return;
+    // A place without a tip cancels the tip mode like a key would.
+    if (!newControl) {
+        control = nullptr;
+        cancel();
+        return;
+    }
+    const bool quick = lastShown && lastShown == control;
     control = newControl;
     showTimer.stop();
     hideTip();
-    if (control)
-        showTimer.start(lastTipNotCancelled ? quickShowDelayMs : showDelayMs);
+    showTimer.start(quick ? quickShowDelayMs : showDelayMs);
 }
 
 void ToolTips::cancel()
 {
     showTimer.stop();
     hideTip();
-    lastTipNotCancelled = false;
+    lastShown = nullptr;
 }
 
 void ToolTips::showTip()
 {
     if (!control || !QApplication::activeWindow())
         return;
-    const QString text = shortHint(control->property("Hint").toString());
+    const THintControl* hinted = THintControl::of(control);
+    const QString text = hinted ? shortHint(hinted->Hint()) : QString();
     if (text.isEmpty())
         return;
-    tip->setText(text);
-    tip->adjustSize();
     const QRect controlRect(control->mapToGlobal(QPoint(0, 0)), control->size());
-    const QScreen* screen = control->screen();
-    const QRect screenRect = screen ? screen->geometry() : controlRect;
-    tip->move(placeTip(controlRect, tip->size(), screenRect));
-    tip->show();
-    tip->raise();
+    QToolTip::showText(controlRect.bottomLeft(), text, control, {}, hideDelayMs);
+    // Qt puts its tip beside the mouse cursor; ours hangs below the control.
+    if (QWidget* tip = shownTipWindow()) {
+        const QScreen* screen = control->screen();
+        tip->move(placeTip(controlRect, tip->size(), screen ? screen->geometry() : controlRect));
+    }
     hideTimer.start();
-    lastTipNotCancelled = true;
+    lastShown = control;
 }
 
 void ToolTips::hideTip()
 {
     hideTimer.stop();
-    if (tip->isVisible())
+    // QToolTip::hideText() lets the tip linger for a moment; ours goes at once.
+    if (QWidget* tip = shownTipWindow())
         tip->hide();
 }
 
 bool ToolTips::isTipWindow(const QWidget* w) const
 {
-    return w && w->window() == tip.get();
+    return w && w->window()->windowType() == Qt::ToolTip;
 }
 
 bool ToolTips::isShown() const
 {
-    return tip->isVisible();
+    return shownTipWindow() != nullptr;
 }
 
 QString ToolTips::shownText() const
 {
-    return tip->isVisible() ? tip->text() : QString();
+    return isShown() ? QToolTip::text() : QString();
 }
 
 QWidget* ToolTips::window() const
 {
-    return tip.get();
+    return shownTipWindow();
+}
+
+int ToolTips::pendingShowDelay() const
+{
+    return showTimer.isActive() ? showTimer.interval() : 0;
+}
+
+int ToolTips::shownTime() const
+{
+    return isShown() && hideTimer.isActive() ? hideTimer.interval() : 0;
 }

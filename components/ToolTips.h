@@ -5,14 +5,12 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <memory>
-
-class QLabel;
 class QRect;
 class QSize;
 class QWidget;
 
-// The program's own tool tips for widgets whose ShowHint property is true.
+// Tool tips for controls whose ShowHint is true, drawn by QToolTip but timed
+// here, because Qt's own delays know nothing of the short delay between tips.
 // Driven by the application object: it reports the tip control under the
 // pointer at idle moments and cancels on key and mouse-button events.
 class ToolTips : public QObject {
@@ -20,7 +18,7 @@ class ToolTips : public QObject {
 
 public:
     static constexpr int showDelayMs = 500;
-    static constexpr int quickShowDelayMs = 50;   // the last tip shown was not cancelled
+    static constexpr int quickShowDelayMs = 50;   // coming from the control of the last tip shown
     static constexpr int hideDelayMs = 2500;
     static constexpr int gapBelowControl = 6;
 
@@ -39,17 +37,19 @@ public:
 
     bool isShown() const;
     QString shownText() const;
-    QWidget* window() const;
+    QWidget* window() const;                       // the tip's window while one is shown
+    // The delay of the tip about to be shown, 0 if none is waiting.
+    int pendingShowDelay() const;
+    // How long the tip shown stays up, 0 if none is shown.
+    int shownTime() const;
 
 private:
-    void createControls();
     void wireEvents();
     void showTip();
     void hideTip();
 
-    std::unique_ptr<QLabel> tip;
     QTimer showTimer;
     QTimer hideTimer;
     QPointer<QWidget> control;
-    bool lastTipNotCancelled = false;
+    QPointer<QWidget> lastShown;     // whose tip was the last one shown, until a cancel
 };

@@ -14,25 +14,30 @@ window_geometry
 
 click_at 100 120
 xdotool key --clearmodifiers alt+n
-sleep 0.4
 xdotool key m
-sleep 0.3
 xdotool key ctrl+Home Down End
 xdotool type --delay 20 "Kladdo"
-sleep 0.3
-xdotool mousemove --sync $((WIN_X + 92)) $((WIN_Y + 25))
-sleep 0.8
+# Over Öffnen until its tool tip (a window of its own) shows.
+pointer_to $((WIN_X + 92)) $((WIN_Y + 25))
+tip_shown() {
+    [ "$(xdotool search --onlyvisible --pid "$KLADDO_PID" 2>/dev/null | wc -l)" -gt 1 ]
+}
+wait_until 10 tip_shown || fail "no tool tip over Öffnen"
 screenshot main
 convert "$ARTIFACTS/main.png" -crop "${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}" +repage "$OUT/main-window.png"
 
 click_at 200 200
 xdotool key --clearmodifiers alt+i
-ABOUT=$(timeout 10 xdotool search --sync --onlyvisible --name '^Info$' | head -n1)
-WINDOW=$ABOUT
+await_window Info
+WINDOW=$FOUND
 window_geometry
-xdotool mousemove --sync $((WIN_X + 150)) $((WIN_Y + 60))
-sleep 0.5
-screenshot about
+pointer_to $((WIN_X + 150)) $((WIN_Y + 60))
+# Mapped comes before painted: wait for more than the background's colours.
+about_painted() {
+    screenshot about
+    [ "$(convert "$ARTIFACTS/about.png" -crop "${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}" -format '%k' info:)" -gt 8 ]
+}
+wait_until 10 about_painted || fail "the about box was not painted"
 convert "$ARTIFACTS/about.png" -crop "${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}" +repage "$OUT/about-box.png"
 rm -rf "$ARTIFACTS"
 echo "written: docs/main-window.png docs/about-box.png"

@@ -6,12 +6,14 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-  qt6-translations-l10n libgl-dev libxkbcommon-dev
+  qt6-translations-l10n libgl-dev libxkbcommon-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick openbox xclip
+  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox xclip
+  libxtst-dev libxdamage-dev
   dbus dbus-bin at-spi2-core python3-pyatspi
+  qt6-wayland weston
   fontconfig fonts-liberation2 fonts-wine
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian man-db
 )
 
 missing=()

@@ -318,20 +318,24 @@ TEST_F(MainWindowTest, positionPanelFollowsKeyReleasesAndSingleClicksInsideTheTe
     EXPECT_EQ(this->text(), text);
 }
 
-TEST_F(MainWindowTest, altAcceleratorsRunTheirButtonsAndAPlainLetterIsText)
+TEST_F(MainWindowTest, altAcceleratorsAndControlKeysRunTheirButtonsAndAPlainLetterIsText)
 {
+    const Qt::KeyboardModifiers alt = Qt::AltModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
     const struct {
         const char* keys;
         Qt::Key key;
         QString typed;
-        Qt::KeyboardModifiers extra;
+        Qt::KeyboardModifiers modifiers;
         QString shown;
     } cases[] = {
-        {"Alt+Ö", Qt::Key_Odiaeresis, "Ö", Qt::ShiftModifier, "öffnen"},
-        {"Alt+ö", Qt::Key_Odiaeresis, "ö", {}, "öffnen"},
-        {"Alt+S", Qt::Key_S, "s", {}, "speichern"},
-        {"Alt+Shift+S", Qt::Key_S, "S", Qt::ShiftModifier, "speichern"},
-        {"Alt+I", Qt::Key_I, "i", {}, "Info Kladdo FREEWARE!"},
+        {"Alt+Ö", Qt::Key_Odiaeresis, "Ö", alt | Qt::ShiftModifier, "öffnen"},
+        {"Alt+ö", Qt::Key_Odiaeresis, "ö", alt, "öffnen"},
+        {"Alt+S", Qt::Key_S, "s", alt, "speichern"},
+        {"Alt+Shift+S", Qt::Key_S, "S", alt | Qt::ShiftModifier, "speichern"},
+        {"Alt+I", Qt::Key_I, "i", alt, "Info Kladdo FREEWARE!"},
+        {"Ctrl+O", Qt::Key_O, "\x0f", ctrl, "öffnen"},
+        {"Ctrl+S", Qt::Key_S, "\x13", ctrl, "speichern"},
     };
     for (const auto& c : cases) {
         QString shown;
@@ -346,13 +350,17 @@ TEST_F(MainWindowTest, altAcceleratorsRunTheirButtonsAndAPlainLetterIsText)
             if (modal)
                 modal->close();
         });
-        altKey(c.key, c.typed, c.extra);
+        // Shortcuts answer only in the active window, as the Alt keys do not need to.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form.get(); }, 2000)) << c.keys;
+        QTest::sendKeyEvent(QTest::Click, form->Memo1, c.key, c.typed, c.modifiers);
         EXPECT_EQ(shown, c.shown) << c.keys;
         EXPECT_EQ(text(), "") << c.keys << ": the key is consumed";
         EXPECT_EQ(form->About1->box, nullptr) << c.keys << ": the about dialog is freed after closing";
     }
 
+    // New has no key of its own: Ctrl+N neither opens its menu nor types.
     ModalWindowsShown shown;
+    QTest::sendKeyEvent(QTest::Click, form->Memo1, Qt::Key_N, QStringLiteral("\x0e"), ctrl);
     QTest::keyClick(form->Memo1, Qt::Key_S);
     QCoreApplication::processEvents();
     EXPECT_EQ(text(), "s");
@@ -392,6 +400,7 @@ TEST_F(MainWindowTest, everyWayOfClosingEndsTheMessageLoopWithZeroAndNoQuestion)
     } ways[] = {
         {"Exit button", [this] { QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(form->RxSpeedButton5)); }},
         {"Alt+B", [this] { altKey(Qt::Key_B, QStringLiteral("b")); }},
+        {"Ctrl+Q", [this] { QTest::keyClick(form->Memo1, Qt::Key_Q, Qt::ControlModifier); }},
         {"close()", [this] { form->close(); }},
         {"close box or Alt+F4", [this] { window()->close(); }},
     };

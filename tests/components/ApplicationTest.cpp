@@ -4,6 +4,7 @@
 #include "Exceptions.h"
 #include "FailureBox.h"
 #include "GuiTest.h"
+#include "Panel.h"
 
 #include <QMessageBox>
 #include <QDir>
@@ -38,12 +39,12 @@ protected:
         app().setHint(QString());
         window.setGeometry(100, 100, 300, 200);
         group->setGeometry(0, 0, 150, 100);
-        group->setProperty("Hint", QStringLiteral("Gruppe"));
+        group->setHint(QStringLiteral("Gruppe"));
         child->setGeometry(10, 10, 50, 50);
         split->setGeometry(160, 0, 60, 40);
-        split->setProperty("Hint", QStringLiteral("kurz|lang|mehr"));
+        split->setHint(QStringLiteral("kurz|lang|mehr"));
         disabled->setGeometry(160, 50, 60, 40);
-        disabled->setProperty("Hint", QStringLiteral("Gesperrt"));
+        disabled->setHint(QStringLiteral("Gesperrt"));
         disabled->setEnabled(false);
         plain->setGeometry(0, 120, 100, 50);
         window.show();
@@ -55,10 +56,10 @@ protected:
     QPoint centreOf(QWidget* w) const { return w->mapToGlobal(w->rect().center()); }
 
     QWidget window;
-    QWidget* group = new QWidget(&window);
+    TPanel* group = new TPanel(&window);
     QWidget* child = new QWidget(group);
-    QWidget* split = new QWidget(&window);
-    QWidget* disabled = new QWidget(&window);
+    TPanel* split = new TPanel(&window);
+    TPanel* disabled = new TPanel(&window);
     QWidget* plain = new QWidget(&window);
 };
 

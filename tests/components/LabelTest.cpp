@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -134,15 +135,20 @@ TEST(Label, CentredTextSitsInTheMiddle)
     EXPECT_NEAR(ink.left(), 80 - ink.right(), 3);
 }
 
-TEST(Label, BitmapFontGetsBoldAndItalicDrawnByTheLabel)
+TEST(Label, BoldAndItalicComeFromAScalableFaceThatGrowsWithTheScale)
 {
     registerWindowsFonts();
-    QFont bitmap(QStringLiteral("MS Sans Serif"), 8);
-    if (QFontInfo(bitmap).family() != QLatin1String("MS Sans Serif"))
-        GTEST_SKIP() << "MS Sans Serif is not installed";
+    const QFont dialogFont(QStringLiteral("MS Sans Serif"), 8);
+    EXPECT_TRUE(QFontDatabase::isSmoothlyScalable(QFontInfo(dialogFont).family())) << "not a bitmap face";
 
-    const auto draw = [&bitmap](bool bold, bool italic) {
-        QFont font = bitmap;
+    struct Look {
+        int ink = 0;
+        QRect bounds;
+        int topLeft = 0;      // leftmost ink in the upper rows
+        int lowLeft = 0;      // and in the rows just above the baseline
+    };
+    const auto draw = [&dialogFont](bool bold, bool italic, qreal scale) {
+        QFont font = dialogFont;
         font.setBold(bold);
         font.setItalic(italic);
         TLabel label;
@@ -150,22 +156,38 @@ TEST(Label, BitmapFontGetsBoldAndItalicDrawnByTheLabel)
         label.setGeometry(0, 0, 81, 13);
         label.setFont(font);
         label.setCaption(QStringLiteral("Software"));
-        const QImage image = render(label);
         const QRgb background = label.palette().color(QPalette::Window).rgb();
-        int ink = 0;
+        QImage image(label.size() * scale, QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        image.fill(background);
+        label.render(&image);
+        Look look;
+        look.bounds = inkBounds(image, background);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                ink += image.pixel(x, y) != background;
-        const QRect topRows = inkBounds(image.copy(0, 0, 81, 5), background);
-        const QRect lowRows = inkBounds(image.copy(0, 8, 81, 3), background);
-        return std::tuple(ink, topRows.left(), lowRows.left());
+                look.ink += image.pixel(x, y) != background;
+        const int ascent = int(QFontMetrics(font).ascent() * scale);
+        const int third = ascent / 3;
+        look.topLeft = inkBounds(image.copy(0, look.bounds.top(), image.width(), third), background).left();
+        look.lowLeft = inkBounds(image.copy(0, ascent - third, image.width(), third), background).left();
+        return look;
     };
-    const auto [regularInk, regularTop, regularLow] = draw(false, false);
-    const auto [boldInk, boldTop, boldLow] = draw(true, false);
-    const auto [italicInk, italicTop, italicLow] = draw(false, true);
-    EXPECT_GT(boldInk, regularInk + 20) << "bold thickens the strokes";
-    EXPECT_EQ(boldTop, regularTop);
-    EXPECT_GT(italicTop, regularTop) << "italic leans the upper rows to the right";
-    EXPECT_EQ(italicLow, regularLow) << "and leaves the baseline in place";
-    EXPECT_EQ(italicInk, regularInk);
+    const Look regular = draw(false, false, 1);
+    const Look bold = draw(true, false, 1);
+    const Look italic = draw(false, true, 1);
+    EXPECT_GT(bold.ink, regular.ink + 20) << "bold thickens the strokes";
+    EXPECT_GT(italic.topLeft - italic.lowLeft, regular.topLeft - regular.lowLeft) << "italic leans the upper rows right";
+
+    // Drawn at twice the pixels, the text itself is twice as large, not a
+    // small text spread out.
+    const struct {
+        bool bold, italic;
+    } faces[] = {{false, false}, {true, true}};
+    for (const auto& face : faces) {
+        const Look single = draw(face.bold, face.italic, 1);
+        const Look twice = draw(face.bold, face.italic, 2);
+        EXPECT_NEAR(twice.bounds.height(), 2 * single.bounds.height(), 2) << "bold " << face.bold;
+        EXPECT_NEAR(twice.bounds.width(), 2 * single.bounds.width(), 4) << "bold " << face.bold;
+        EXPECT_GT(twice.ink, 3 * single.ink) << "strokes are drawn at the finer pixels, bold " << face.bold;
+    }
 }

@@ -15,7 +15,7 @@ TEST(Panel, DrawsOuterThenInnerBevelAndTakesNoFocus)
         QPalette::ColorRole outerTopLeft, outerBottomRight, innerTopLeft, innerBottomRight;
         int inset;
     };
-    const QPalette::ColorRole face = QPalette::Button;
+    const QPalette::ColorRole face = QPalette::Window;
     const Case cases[] = {
         {"toolbar: lowered outside, raised inside", TPanel::bvLowered, TPanel::bvRaised,
          QPalette::Dark, QPalette::Light, QPalette::Light, QPalette::Dark, 2},
@@ -25,6 +25,9 @@ TEST(Panel, DrawsOuterThenInnerBevelAndTakesNoFocus)
     for (const Case& c : cases) {
         TPanel panel;
         panel.resize(362, 51);
+        QPalette own = panel.palette();
+        own.setColor(QPalette::Window, QColor(200, 180, 160));   // not the button face
+        panel.setPalette(own);
         panel.setBevelOuter(c.outer);
         panel.setBevelInner(c.inner);
         EXPECT_EQ(panel.focusPolicy(), Qt::NoFocus);

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "GuiTest.h"
+#include "HintControl.h"
 #include "ToolTips.h"
 
 #include <QHelpEvent>
@@ -11,6 +12,23 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A control with a hint and a tool-tip switch, as our components have them.
+class TipControl : public QWidget, public THintControl {
+public:
+    TipControl(QWidget* parent, const QString& hint, bool showHint)
+        : QWidget(parent)
+        , hint(hint)
+        , showHint(showHint)
+    {
+    }
+    QString Hint() const override { return hint; }
+    bool ShowHint() const override { return showHint; }
+
+private:
+    QString hint;
+    bool showHint;
+};
 
 TEST(ToolTipPlacement, BelowTheControlAndBackOnTheScreen)
 {
@@ -40,11 +58,8 @@ protected:
     {
         window.setGeometry(100, 100, 300, 150);
         button->setGeometry(10, 5, 56, 41);
-        button->setProperty("ShowHint", true);
-        button->setProperty("Hint", QStringLiteral("Datei öffnen|Öffnet eine Beschreibung"));
-        silent->setGeometry(100, 5, 56, 41);
-        silent->setProperty("ShowHint", false);
-        silent->setProperty("Hint", QStringLiteral("Kein Tipp"));
+        other->setGeometry(70, 5, 56, 41);
+        silent->setGeometry(130, 5, 56, 41);
         ASSERT_TRUE(GuiTest::showActive(window));
         GuiTest::movePointer(window.mapToGlobal(QPoint(200, 120)));
         tips().cancel();
@@ -53,8 +68,9 @@ protected:
     static ToolTips& tips() { return TApplication::instance()->toolTips(); }
 
     QWidget window;
-    QWidget* button = new QWidget(&window);
-    QWidget* silent = new QWidget(&window);
+    TipControl* button = new TipControl(&window, QStringLiteral("Datei öffnen|Öffnet eine Beschreibung"), true);
+    TipControl* other = new TipControl(&window, QStringLiteral("Datei speichern"), true);
+    TipControl* silent = new TipControl(&window, QStringLiteral("Kein Tipp"), false);
 };
 
 TEST_F(ToolTipTest, ShowsTheShortHintBelowTheControlAndHidesOnAKey)
@@ -94,6 +110,51 @@ TEST_F(ToolTipTest, NoTipWhereShowHintIsOffAndNeverQtsOwn)
     QHelpEvent help(QEvent::ToolTip, QPoint(20, 20), button->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(button, &help);
     EXPECT_FALSE(QToolTip::isVisible());
+}
+
+TEST_F(ToolTipTest, WaitsHalfASecondButOnlyFiftyMillisecondsFromTheTipShownAndNotCancelled)
+{
+    // A private instance driven directly, so each choice of delay can be read
+    // before its timer runs out, however slow the machine.
+    ToolTips own;
+    const auto shown = [&own] { return QTest::qWaitFor([&own] { return own.isShown(); }, 3000); };
+    const auto hidden = [&own] { return QTest::qWaitFor([&own] { return !own.isShown(); }, 5000); };
+    const struct {
+        const char* step;
+        std::function<void()> before;    // ends the tip before the pointer moves on, if set
+        TipControl* to;
+        int delay;
+    } steps[] = {
+        {"first tip", nullptr, button, 500},
+        {"straight on from the tip shown", nullptr, other, 50},
+        {"after the pointer left for a place without a tip", [&own] { own.pointerOver(nullptr); }, button, 500},
+        {"straight on again", nullptr, other, 50},
+        {"after a key or mouse button", [&own] { own.cancel(); }, button, 500},
+        {"after the tip timed out", [&hidden] { ASSERT_TRUE(hidden()); }, other, 500},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        if (step.before) {
+            step.before();
+            EXPECT_FALSE(own.isShown());
+        }
+        own.pointerOver(step.to);
+        EXPECT_EQ(own.pendingShowDelay(), step.delay);
+        ASSERT_TRUE(shown());
+        EXPECT_EQ(own.shownText(), step.to->Hint().section(QLatin1Char('|'), 0, 0));
+        EXPECT_EQ(own.shownTime(), 2500) << "a tip stays up for 2.5 s";
+    }
+    own.cancel();
+}
+
+TEST_F(ToolTipTest, PointerBackFromAPlaceWithoutATipWaitsTheFullDelay)
+{
+    GuiTest::movePointer(button->mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitFor([] { return tips().isShown(); }, 3000));
+    GuiTest::movePointer(window.mapToGlobal(QPoint(200, 120)));
+    EXPECT_FALSE(tips().isShown());
+    GuiTest::movePointer(other->mapToGlobal(QPoint(20, 20)));
+    EXPECT_EQ(tips().pendingShowDelay(), 500);
 }
 
 }

@@ -1,33 +1,44 @@
 #!/usr/bin/env bash
 # The real program in a real X server: start, size, typing, New with the
-# template, the screenshot as an artifact, and the exit code after Alt+B.
+# template, the screenshots as artifacts, the saved bytes, and the exit code
+# after Alt+B.
 BINARY=$1
 ARTIFACTS=$2
 source "$(dirname "$0")/lib.bash"
+
+# Another window of Kladdo's is mapped with its corner at client point 9, 46,
+# where the New menu opens.
+menu_shown() {
+    local id info
+    for id in $(xdotool search --onlyvisible --pid "$KLADDO_PID" 2>/dev/null); do
+        [ "$id" = "$WINDOW" ] && continue
+        info=$(xwininfo -id "$id" 2>/dev/null) || continue
+        grep -q "Absolute upper-left X:  $((WIN_X + 9))\$" <<<"$info" \
+            && grep -q "Absolute upper-left Y:  $((WIN_Y + 46))\$" <<<"$info" && return 0
+    done
+    return 1
+}
 
 start_display
 start_kladdo "$BINARY"
 window_geometry
 [ "$WIN_W" = 362 ] && [ "$WIN_H" = 308 ] || fail "client size is ${WIN_W}x${WIN_H}, expected 362x308"
-
 screenshot main-window-start
-before=$(brightness main-window-start 10 60 330 200)
 
 click_at 100 120
 xdotool type --delay 30 "Hallo Welt"
-sleep 0.3
 
 # New: the menu opens on the press; pick "Mit Vorlage" by its accelerator.
-xdotool mousemove --sync $((WIN_X + 30)) $((WIN_Y + 25)) mousedown 1
-sleep 0.4
+pointer_to $((WIN_X + 30)) $((WIN_Y + 25))
+xdotool mousedown 1
+wait_until 10 menu_shown || fail "the New menu did not open on the press"
 xdotool mouseup 1
-sleep 0.2
 xdotool key m
-sleep 0.5
+wait_until 10 eval '! menu_shown' || fail "the New menu did not close"
 screenshot main-window-template
-after=$(brightness main-window-template 10 60 330 200)
-awk -v a="$after" -v b="$before" 'BEGIN { exit !(a < b - 0.01) }' \
-    || fail "the text area did not change after typing and the template ($before -> $after)"
 
+saved="$E2E_HOME/vorlage.diz"
+save_as "$saved"
+expect_bytes "$saved" 'Hallo Welt\r\n   Programname : \r\n       Version : \r\n        Author : \r\n     Copyright : \r\n      Addresse : \r\n\r\n'
 exit_with_alt_b
 echo "ok"

@@ -9,54 +9,28 @@ source "$(dirname "$0")/lib.bash"
 start_display
 FILES="$E2E_HOME/Dateien"
 mkdir -p "$FILES"
+add_keys 'odiaeresis Odiaeresis'
 start_kladdo "$BINARY"
 window_geometry
 
-# Polls for up to $1 seconds until the rest of the line succeeds.
-wait_until() {
-    local tries=$(($1 * 10))
-    shift
-    for _ in $(seq 1 "$tries"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-dialog_shown() {
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
-}
-
-# Waits for the file dialog titled $1 and checks where it sits: centred across
-# the 1024 x 768 screen and a third of the way down.
+# Waits for the file dialog titled $1 and for it to sit centred across the
+# 1024 x 768 screen and a third of the way down.
 await_dialog() {
-    wait_until 10 dialog_shown "$1" || fail "the dialog '$1' did not appear"
+    await_window "$1"
     DIALOG_TITLE=$1
-    DIALOG=$(xdotool search --onlyvisible --name "^$1\$" | head -n1)
-    sleep 0.5
-    local info x y w h
-    info=$(xwininfo -id "$DIALOG")
-    x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-    y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-    w=$(awk '/Width:/ {print $2}' <<<"$info")
-    h=$(awk '/Height:/ {print $2}' <<<"$info")
-    [ "$x" = $(((1024 - w) / 2)) ] && [ "$y" = $(((768 - h) / 3)) ] \
-        || fail "the dialog '$1' (${w}x${h}) sits at $x,$y"
+    DIALOG=$FOUND
+    wait_until 10 dialog_placed || fail "the dialog '$1' (${DIALOG_W}x${DIALOG_H}) sits at $DIALOG_X,$DIALOG_Y"
 }
 
-# Replaces the name box's text with $1 and confirms with Enter.
+dialog_placed() {
+    local WIN_X WIN_Y WIN_W WIN_H
+    window_geometry "$DIALOG"
+    DIALOG_X=$WIN_X DIALOG_Y=$WIN_Y DIALOG_W=$WIN_W DIALOG_H=$WIN_H
+    [ "$DIALOG_X" = $(((1024 - DIALOG_W) / 2)) ] && [ "$DIALOG_Y" = $(((768 - DIALOG_H) / 3)) ]
+}
+
 confirm_name() {
-    xdotool key ctrl+a
-    xdotool type --delay 20 "$1"
-    sleep 0.3
-    xdotool key Return
-    wait_until 10 eval '! dialog_shown "$DIALOG_TITLE"' || fail "the dialog '$DIALOG_TITLE' did not close"
-    sleep 0.5
-}
-
-expect_bytes() {
-    [ -f "$1" ] || fail "$1 was not written"
-    cmp -s "$1" <(printf '%b' "$2") || fail "$1 holds $(od -c "$1" | head -n3), expected '$2'"
+    type_into_dialog "$DIALOG_TITLE" "$1"
 }
 
 # Not where exit_with_alt_b clicks: a move to where the pointer already is never syncs.
@@ -64,7 +38,6 @@ click_at 150 200
 xdotool type --delay 30 "Hallo Welt"
 xdotool key Return
 xdotool type --delay 30 "Zweite Zeile"
-sleep 0.3
 
 xdotool key --clearmodifiers alt+s
 await_dialog "Speichern unter"

@@ -25,5 +25,7 @@ int main(int argc, char** argv)
 
     ::testing::InitGoogleTest(&argc, argv);
     TApplication application(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    TApplication::endBeforeWaylandTeardown(result);
+    return result;
 }
