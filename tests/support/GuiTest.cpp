@@ -21,7 +21,8 @@ QString configHome()
 void whenModalShown(std::function<void()> action, int timeoutMs)
 {
     auto elapsed = std::make_shared<int>(0);
-    auto timer = new QTimer;
+    // Owned by the application, so a timer still waiting when the tests end is freed.
+    auto timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, elapsed, timeoutMs, action] {
         *elapsed += timer->interval();
