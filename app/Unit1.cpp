@@ -86,7 +86,7 @@ void TForm1::wireEvents()
         {Qt::CTRL | Qt::Key_Q, RxSpeedButton5},
     };
     for (const auto& shortcut : shortcuts)
-        connect(new QShortcut(QKeySequence(shortcut.key), this), &QShortcut::activated, shortcut.button, &TRxSpeedButton::clicked);
+        connect(new QShortcut(QKeySequence(shortcut.key), this), &QShortcut::activated, shortcut.button, &TRxSpeedButton::click);
 }
 
 void TForm1::FormCreate(QObject*)
