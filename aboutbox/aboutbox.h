@@ -30,7 +30,7 @@ public:
     Q_INVOKABLE bool Execute();
 
 private:
-    QString programVersion;
-    QString programname;
-    QString extrainfo;
+    QString m_programVersion;
+    QString m_programname;
+    QString m_extrainfo;
 };

@@ -42,10 +42,10 @@ private:
     void configure(QFileDialog& dialog, const QList<FilterEntry>& entries) const;
     void takeResults(const QFileDialog& dialog, const QList<FilterEntry>& entries);
 
-    QFileDialog::AcceptMode mode;
-    QString filter;
-    int filterIndex = 1;
-    QString fileName;
+    QFileDialog::AcceptMode m_mode;
+    QString m_filter;
+    int m_filterIndex = 1;
+    QString m_fileName;
 };
 
 class TOpenDialog : public TFileDialog {

@@ -56,13 +56,13 @@ private:
     void centreOnScreen();
     void followFrame();
 
-    TBorderStyle borderStyle = bsSingle;
-    TPosition position = poDesigned;
-    int modalResult = mrNone;
+    TBorderStyle m_borderStyle = bsSingle;
+    TPosition m_position = poDesigned;
+    int m_modalResult = mrNone;
     // A centred window follows its frame until the user moves it: the
     // window manager may announce the frame after the window is shown.
-    bool followingFrame = false;
-    QSize centredFrameSize;
-    QPoint centredAt;
-    QEventLoop* modalLoop = nullptr;
+    bool m_followingFrame = false;
+    QSize m_centredFrameSize;
+    QPoint m_centredAt;
+    QEventLoop* m_modalLoop = nullptr;
 };

@@ -24,11 +24,11 @@ void TLabel::setCaption(const QString& caption)
     adjustBounds();
 }
 
-bool TLabel::AutoSize() const { return autoSize; }
+bool TLabel::AutoSize() const { return m_autoSize; }
 
 void TLabel::setAutoSize(bool on)
 {
-    autoSize = on;
+    m_autoSize = on;
     adjustBounds();
 }
 
@@ -58,7 +58,7 @@ QSize TLabel::sizeHint() const
 
 void TLabel::adjustBounds()
 {
-    if (!autoSize)
+    if (!m_autoSize)
         return;
     // A wrapping label keeps its width and only grows downwards.
     if (wordWrap())

@@ -36,5 +36,5 @@ protected:
 private:
     void adjustBounds();
 
-    bool autoSize = true;
+    bool m_autoSize = true;
 };

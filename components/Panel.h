@@ -51,9 +51,9 @@ protected:
 private:
     void applyInset();
 
-    TBevelCut bevelOuter = bvRaised;
-    TBevelCut bevelInner = bvNone;
-    int bevelWidth = 1;
-    QString hint;
-    bool showHint = false;
+    TBevelCut m_bevelOuter = bvRaised;
+    TBevelCut m_bevelInner = bvNone;
+    int m_bevelWidth = 1;
+    QString m_hint;
+    bool m_showHint = false;
 };

@@ -49,9 +49,9 @@ private:
     void setCurrentHint(const QString& hint);
     void forget(QAction* item);
 
-    std::unique_ptr<QMenu> menu;
-    std::vector<Entry> entries;
-    QPointer<QWidget> opener;
-    QPointer<QAction> chosen;
-    bool running = false;
+    std::unique_ptr<QMenu> m_menu;
+    std::vector<Entry> m_entries;
+    QPointer<QWidget> m_opener;
+    QPointer<QAction> m_chosen;
+    bool m_running = false;
 };

@@ -101,20 +101,20 @@ private:
     QSize glyphSize() const;
     void drawDropDownMark(QPainter& painter, QPoint offset) const;
 
-    QString hint;
-    bool showHint = true;
-    QImage bitmap;
-    QString glyphFile;
-    int numGlyphs = 1;
-    bool grayedInactive = true;
-    bool flat = false;
-    TButtonLayout layout = blGlyphTop;
-    int margin = -1;
-    int spacing = 1;
-    bool transparent = false;
-    bool markDropDown = false;
-    QPointer<TPopupMenu> dropDownMenu;
+    QString m_hint;
+    bool m_showHint = true;
+    QImage m_bitmap;
+    QString m_glyphFile;
+    int m_numGlyphs = 1;
+    bool m_grayedInactive = true;
+    bool m_flat = false;
+    TButtonLayout m_layout = blGlyphTop;
+    int m_margin = -1;
+    int m_spacing = 1;
+    bool m_transparent = false;
+    bool m_markDropDown = false;
+    QPointer<TPopupMenu> m_dropDownMenu;
 
-    bool hovered = false;
-    bool menuOpen = false;
+    bool m_hovered = false;
+    bool m_menuOpen = false;
 };

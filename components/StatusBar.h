@@ -45,5 +45,5 @@ private:
     const Panel& panelAt(int index) const;
     void placePanels();
 
-    QList<Panel> panels;
+    QList<Panel> m_panels;
 };
