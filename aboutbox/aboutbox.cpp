@@ -10,11 +10,11 @@ TAbout::TAbout(QObject* owner)
 {
 }
 
-QString TAbout::ProgramVersion() const { return m_programVersion; }
+QString TAbout::programVersion() const { return m_programVersion; }
 void TAbout::setProgramVersion(const QString& text) { m_programVersion = text; }
-QString TAbout::Programname() const { return m_programname; }
+QString TAbout::programname() const { return m_programname; }
 void TAbout::setProgramname(const QString& text) { m_programname = text; }
-QString TAbout::Extrainfo() const { return m_extrainfo; }
+QString TAbout::extrainfo() const { return m_extrainfo; }
 void TAbout::setExtrainfo(const QString& text) { m_extrainfo = text; }
 
 bool TAbout::Execute()

@@ -31,7 +31,7 @@ QString hintOf(const QWidget* w)
     QString hint;
     for (; w && hint.isEmpty(); w = w->parentWidget()) {
         if (const THintControl* hinted = THintControl::of(w))
-            hint = hinted->Hint();
+            hint = hinted->hint();
     }
     const qsizetype bar = hint.indexOf(QLatin1Char('|'));
     return bar < 0 ? hint : hint.mid(bar + 1);
@@ -124,7 +124,7 @@ void TApplication::setTitle(const QString& title) { d->title = title; }
 
 QIcon TApplication::Icon() const { return windowIcon(); }
 
-QString TApplication::Hint() const { return d->hint; }
+QString TApplication::hint() const { return d->hint; }
 
 void TApplication::setHint(const QString& hint)
 {

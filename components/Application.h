@@ -25,7 +25,7 @@ public:
     void setTitle(const QString& title);
     QIcon Icon() const;                         // "MAINICON", else the system's default
 
-    QString Hint() const;
+    QString hint() const;
     void setHint(const QString& hint);          // runs the hint-changed handler when the text changes
     void setOnHint(std::function<void(QObject* sender)> handler);
 

@@ -73,11 +73,11 @@ TFileDialog::TFileDialog(QObject* owner, QFileDialog::AcceptMode mode)
 {
 }
 
-QString TFileDialog::Filter() const { return m_filter; }
+QString TFileDialog::filter() const { return m_filter; }
 void TFileDialog::setFilter(const QString& filter) { m_filter = filter; }
-int TFileDialog::FilterIndex() const { return m_filterIndex; }
+int TFileDialog::filterIndex() const { return m_filterIndex; }
 void TFileDialog::setFilterIndex(int index) { m_filterIndex = index; }
-QString TFileDialog::FileName() const { return m_fileName; }
+QString TFileDialog::fileName() const { return m_fileName; }
 void TFileDialog::setFileName(const QString& fileName) { m_fileName = fileName; }
 
 bool TFileDialog::Execute()

@@ -24,7 +24,7 @@ TForm::~TForm()
         m_modalLoop->exit();
 }
 
-TForm::TBorderStyle TForm::BorderStyle() const { return m_borderStyle; }
+TForm::TBorderStyle TForm::borderStyle() const { return m_borderStyle; }
 
 void TForm::setBorderStyle(TBorderStyle style)
 {
@@ -32,7 +32,7 @@ void TForm::setBorderStyle(TBorderStyle style)
     applyWindowFlags();
 }
 
-TForm::TPosition TForm::Position() const { return m_position; }
+TForm::TPosition TForm::position() const { return m_position; }
 void TForm::setPosition(TPosition newPosition) { m_position = newPosition; }
 
 void TForm::applyWindowFlags()
@@ -139,7 +139,7 @@ int TForm::ShowModal()
     return m_modalResult;
 }
 
-int TForm::ModalResult() const { return m_modalResult; }
+int TForm::modalResult() const { return m_modalResult; }
 
 void TForm::setModalResult(int result)
 {

@@ -31,7 +31,7 @@ TPanel::TPanel(QWidget* parent)
     applyInset();
 }
 
-TPanel::TBevelCut TPanel::BevelOuter() const { return m_bevelOuter; }
+TPanel::TBevelCut TPanel::bevelOuter() const { return m_bevelOuter; }
 
 void TPanel::setBevelOuter(TBevelCut cut)
 {
@@ -39,7 +39,7 @@ void TPanel::setBevelOuter(TBevelCut cut)
     applyInset();
 }
 
-TPanel::TBevelCut TPanel::BevelInner() const { return m_bevelInner; }
+TPanel::TBevelCut TPanel::bevelInner() const { return m_bevelInner; }
 
 void TPanel::setBevelInner(TBevelCut cut)
 {
@@ -47,7 +47,7 @@ void TPanel::setBevelInner(TBevelCut cut)
     applyInset();
 }
 
-int TPanel::BevelWidth() const { return m_bevelWidth; }
+int TPanel::bevelWidth() const { return m_bevelWidth; }
 
 void TPanel::setBevelWidth(int width)
 {
@@ -62,7 +62,7 @@ void TPanel::applyInset()
     update();
 }
 
-QString TPanel::Caption() const { return text(); }
+QString TPanel::caption() const { return text(); }
 
 // QLabel announces the new text to a screen reader as a name change.
 void TPanel::setCaption(const QString& caption)
@@ -71,10 +71,7 @@ void TPanel::setCaption(const QString& caption)
         setText(caption);
 }
 
-Qt::Alignment TPanel::Alignment() const { return alignment(); }
-void TPanel::setAlignment(Qt::Alignment value) { QLabel::setAlignment(value); }
-
-QColor TPanel::Color() const { return palette().color(QPalette::Window); }
+QColor TPanel::color() const { return palette().color(QPalette::Window); }
 
 void TPanel::setColor(const QColor& color)
 {
@@ -83,9 +80,9 @@ void TPanel::setColor(const QColor& color)
     setPalette(own);
 }
 
-QString TPanel::Hint() const { return m_hint; }
+QString TPanel::hint() const { return m_hint; }
 void TPanel::setHint(const QString& text) { m_hint = text; }
-bool TPanel::ShowHint() const { return m_showHint; }
+bool TPanel::showHint() const { return m_showHint; }
 void TPanel::setShowHint(bool show) { m_showHint = show; }
 
 QRect TPanel::clientRect() const

@@ -77,7 +77,7 @@ TRxSpeedButton::~TRxSpeedButton()
     ButtonAccelerators::remove(this);
 }
 
-QString TRxSpeedButton::Caption() const { return text(); }
+QString TRxSpeedButton::caption() const { return text(); }
 
 void TRxSpeedButton::setCaption(const QString& caption)
 {
@@ -88,7 +88,7 @@ void TRxSpeedButton::setCaption(const QString& caption)
     updateGeometry();
 }
 
-QString TRxSpeedButton::Hint() const { return m_hint; }
+QString TRxSpeedButton::hint() const { return m_hint; }
 
 void TRxSpeedButton::setHint(const QString& text)
 {
@@ -96,13 +96,13 @@ void TRxSpeedButton::setHint(const QString& text)
     setAccessibleDescription(text);
 }
 
-bool TRxSpeedButton::ShowHint() const { return m_showHint; }
+bool TRxSpeedButton::showHint() const { return m_showHint; }
 void TRxSpeedButton::setShowHint(bool show) { m_showHint = show; }
 
-QPixmap TRxSpeedButton::Glyph() const { return QPixmap::fromImage(m_bitmap); }
+QPixmap TRxSpeedButton::glyph() const { return QPixmap::fromImage(m_bitmap); }
 void TRxSpeedButton::setGlyph(const QPixmap& glyph) { setBitmap(glyph.toImage()); }
 
-QString TRxSpeedButton::GlyphFile() const { return m_glyphFile; }
+QString TRxSpeedButton::glyphFile() const { return m_glyphFile; }
 
 void TRxSpeedButton::setGlyphFile(const QString& path)
 {
@@ -110,7 +110,7 @@ void TRxSpeedButton::setGlyphFile(const QString& path)
     setBitmap(path.isEmpty() ? QImage() : QImage(path));
 }
 
-int TRxSpeedButton::NumGlyphs() const { return m_numGlyphs; }
+int TRxSpeedButton::numGlyphs() const { return m_numGlyphs; }
 
 void TRxSpeedButton::setNumGlyphs(int count)
 {
@@ -118,7 +118,7 @@ void TRxSpeedButton::setNumGlyphs(int count)
     prepareGlyphs();
 }
 
-bool TRxSpeedButton::GrayedInactive() const { return m_grayedInactive; }
+bool TRxSpeedButton::grayedInactive() const { return m_grayedInactive; }
 
 void TRxSpeedButton::setGrayedInactive(bool grayed)
 {
@@ -126,7 +126,7 @@ void TRxSpeedButton::setGrayedInactive(bool grayed)
     prepareGlyphs();
 }
 
-bool TRxSpeedButton::Flat() const { return m_flat; }
+bool TRxSpeedButton::flat() const { return m_flat; }
 
 void TRxSpeedButton::setFlat(bool value)
 {
@@ -134,7 +134,7 @@ void TRxSpeedButton::setFlat(bool value)
     update();
 }
 
-TRxSpeedButton::TButtonLayout TRxSpeedButton::Layout() const { return m_layout; }
+TRxSpeedButton::TButtonLayout TRxSpeedButton::layout() const { return m_layout; }
 
 void TRxSpeedButton::setLayout(TButtonLayout value)
 {
@@ -142,7 +142,7 @@ void TRxSpeedButton::setLayout(TButtonLayout value)
     update();
 }
 
-int TRxSpeedButton::Margin() const { return m_margin; }
+int TRxSpeedButton::margin() const { return m_margin; }
 
 void TRxSpeedButton::setMargin(int value)
 {
@@ -150,7 +150,7 @@ void TRxSpeedButton::setMargin(int value)
     update();
 }
 
-int TRxSpeedButton::Spacing() const { return m_spacing; }
+int TRxSpeedButton::spacing() const { return m_spacing; }
 
 void TRxSpeedButton::setSpacing(int value)
 {
@@ -158,7 +158,7 @@ void TRxSpeedButton::setSpacing(int value)
     update();
 }
 
-bool TRxSpeedButton::Transparent() const { return m_transparent; }
+bool TRxSpeedButton::transparent() const { return m_transparent; }
 
 void TRxSpeedButton::setTransparent(bool value)
 {
@@ -166,7 +166,7 @@ void TRxSpeedButton::setTransparent(bool value)
     update();
 }
 
-bool TRxSpeedButton::MarkDropDown() const { return m_markDropDown; }
+bool TRxSpeedButton::markDropDown() const { return m_markDropDown; }
 
 void TRxSpeedButton::setMarkDropDown(bool mark)
 {
@@ -174,7 +174,7 @@ void TRxSpeedButton::setMarkDropDown(bool mark)
     update();
 }
 
-TPopupMenu* TRxSpeedButton::DropDownMenu() const { return m_dropDownMenu; }
+TPopupMenu* TRxSpeedButton::dropDownMenu() const { return m_dropDownMenu; }
 
 void TRxSpeedButton::setDropDownMenu(TPopupMenu* menu)
 {
@@ -182,7 +182,7 @@ void TRxSpeedButton::setDropDownMenu(TPopupMenu* menu)
     update();
 }
 
-QString TRxSpeedButton::Accelerator() const
+QString TRxSpeedButton::accelerator() const
 {
     const QString caption = text();
     for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
@@ -199,11 +199,11 @@ QString TRxSpeedButton::Accelerator() const
 
 bool TRxSpeedButton::takeAccelerator(const QString& typed)
 {
-    const QString accelerator = Accelerator();
-    if (accelerator.isEmpty() || !isVisible() || !isEnabled())
+    const QString key = accelerator();
+    if (key.isEmpty() || !isVisible() || !isEnabled())
         return false;
     const QLocale locale;
-    if (locale.toUpper(accelerator) != locale.toUpper(typed))
+    if (locale.toUpper(key) != locale.toUpper(typed))
         return false;
     if (m_dropDownMenu)
         dropDown();

@@ -68,7 +68,7 @@ void TStatusBar::resizeEvent(QResizeEvent* event)
 
 QString TStatusBar::panelText(int index) const
 {
-    return panelAt(index).view->Caption();
+    return panelAt(index).view->caption();
 }
 
 void TStatusBar::setPanelText(int index, const QString& text)
@@ -82,7 +82,7 @@ void TStatusBar::paintEvent(QPaintEvent*)
     QPainter(this).fillRect(rect(), palette().window());
 }
 
-QColor TStatusBar::Color() const { return palette().color(QPalette::Window); }
+QColor TStatusBar::color() const { return palette().color(QPalette::Window); }
 
 void TStatusBar::setColor(const QColor& color)
 {

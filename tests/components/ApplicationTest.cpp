@@ -80,10 +80,10 @@ TEST_F(HintTest, IdleUpdateTakesTheHintUnderThePointer)
     };
     for (const Case& c : cases) {
         GuiTest::movePointer(centreOf(c.widget));
-        EXPECT_EQ(app().Hint(), c.expected) << c.where;
+        EXPECT_EQ(app().hint(), c.expected) << c.where;
     }
     GuiTest::movePointer(window.mapToGlobal(QPoint(-50, -50)));
-    EXPECT_EQ(app().Hint(), QString()) << "pointer outside the program's windows";
+    EXPECT_EQ(app().hint(), QString()) << "pointer outside the program's windows";
 }
 
 TEST_F(HintTest, HandlerRunsOncePerChangeWithTheApplicationAsSender)
@@ -102,7 +102,7 @@ TEST_F(HintTest, HandlerRunsOncePerChangeWithTheApplicationAsSender)
     EXPECT_EQ(calls, 1) << "equal text runs no handler";
     app().setHint(QStringLiteral("Neu"));
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(app().Hint(), QStringLiteral("Neu"));
+    EXPECT_EQ(app().hint(), QStringLiteral("Neu"));
 }
 
 TEST_F(HintTest, FailingHintHandlerIsReportedAndTheHintStaysSet)
@@ -112,7 +112,7 @@ TEST_F(HintTest, FailingHintHandlerIsReportedAndTheHintStaysSet)
     app().setHint(QStringLiteral("Neu"));
     EXPECT_TRUE(box->seen);
     EXPECT_EQ(box->text, QStringLiteral("Anzeige fehlgeschlagen."));
-    EXPECT_EQ(app().Hint(), QStringLiteral("Neu"));
+    EXPECT_EQ(app().hint(), QStringLiteral("Neu"));
 }
 
 TEST(FailureReport, ShowsTheMessageWithAPeriodInAStopBox)

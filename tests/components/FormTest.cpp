@@ -95,7 +95,7 @@ TEST(FormFrame, FixedFrameWithoutMinimiseOrMaximise)
     for (const Case& c : cases) {
         TTestForm form;
         ASSERT_TRUE(form.setProperty("BorderStyle", c.style));
-        EXPECT_EQ(form.BorderStyle(), c.expected);
+        EXPECT_EQ(form.borderStyle(), c.expected);
         const Qt::WindowFlags flags = form.windowFlags();
         EXPECT_EQ(flags & Qt::WindowType_Mask, c.kind);
         EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);

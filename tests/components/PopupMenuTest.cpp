@@ -86,7 +86,7 @@ TEST(PopupMenu, DropsDownBelowTheButtonOnAPressOrAltN)
         GuiTest::whenModalShown([&] {
             topLeft = DropDown::openMenu()->geometry().topLeft();
             pressedWhileOpen = dropDown.buttonDrawnPressed();
-            hintWhileOpen = TApplication::instance()->Hint();
+            hintWhileOpen = TApplication::instance()->hint();
             QTest::keyClick(DropDown::openMenu(), Qt::Key_Escape);
         });
         if (c.byKey)
@@ -179,11 +179,11 @@ TEST(PopupMenu, HighlightedItemSetsTheCurrentHint)
     QStringList hints;
     GuiTest::whenModalShown([&] {
         QMenu* menu = DropDown::openMenu();
-        hints << TApplication::instance()->Hint();
+        hints << TApplication::instance()->hint();
         QTest::keyClick(menu, Qt::Key_Down);
-        hints << TApplication::instance()->Hint();
+        hints << TApplication::instance()->hint();
         QTest::keyClick(menu, Qt::Key_Down);
-        hints << TApplication::instance()->Hint();
+        hints << TApplication::instance()->hint();
         QTest::keyClick(menu, Qt::Key_Escape);
     });
     TApplication::instance()->setHint(QStringLiteral("Neue Datei"));
@@ -191,5 +191,5 @@ TEST(PopupMenu, HighlightedItemSetsTheCurrentHint)
     QTest::mouseRelease(dropDown.button, Qt::LeftButton, {}, {20, 20});
 
     EXPECT_EQ(hints, QStringList({QString(), QStringLiteral("Text leeren"), QString()}));
-    EXPECT_EQ(TApplication::instance()->Hint(), QString());
+    EXPECT_EQ(TApplication::instance()->hint(), QString());
 }

@@ -338,7 +338,7 @@ TEST(RxSpeedButton, UnreadableGlyphFileLeavesTheCaptionAlone)
     button->setCaption(QStringLiteral("&Neu"));
     button->setGlyphFile(QStringLiteral(":/missing/glyph.bmp"));
     show(*window);
-    EXPECT_TRUE(button->Glyph().isNull());
+    EXPECT_TRUE(button->glyph().isNull());
     const QImage image = button->grab().toImage();
     const int textHeight = QFontMetrics(button->font()).height();
     bool captionCentred = false;

@@ -18,16 +18,16 @@ class TipControl : public QWidget, public THintControl {
 public:
     TipControl(QWidget* parent, const QString& hint, bool showHint)
         : QWidget(parent)
-        , hint(hint)
-        , showHint(showHint)
+        , m_hint(hint)
+        , m_showHint(showHint)
     {
     }
-    QString Hint() const override { return hint; }
-    bool ShowHint() const override { return showHint; }
+    QString hint() const override { return m_hint; }
+    bool showHint() const override { return m_showHint; }
 
 private:
-    QString hint;
-    bool showHint;
+    QString m_hint;
+    bool m_showHint;
 };
 
 TEST(ToolTipPlacement, BelowTheControlAndBackOnTheScreen)
@@ -141,7 +141,7 @@ TEST_F(ToolTipTest, WaitsHalfASecondButOnlyFiftyMillisecondsFromTheTipShownAndNo
         own.pointerOver(step.to);
         EXPECT_EQ(own.pendingShowDelay(), step.delay);
         ASSERT_TRUE(shown());
-        EXPECT_EQ(own.shownText(), step.to->Hint().section(QLatin1Char('|'), 0, 0));
+        EXPECT_EQ(own.shownText(), step.to->hint().section(QLatin1Char('|'), 0, 0));
         EXPECT_EQ(own.shownTime(), 2500) << "a tip stays up for 2.5 s";
     }
     own.cancel();

@@ -192,7 +192,7 @@ TEST_F(WaylandTest, theAboutDialogShowsItsTextsAndClosesOnReturn)
             return;
         const auto closeAnyway = qScopeGuard([box] { box->close(); });
         exposed = QTest::qWaitForWindowExposed(box);
-        shown = box->Name->Caption() + " " + box->Extrainfo->Caption() + " " + QString::number(box->width()) + "x"
+        shown = box->Name->caption() + " " + box->Extrainfo->caption() + " " + QString::number(box->width()) + "x"
             + QString::number(box->height());
         // The keys go where the focus would be if the compositor gave it.
         QTest::keyClick(box->OKButton, Qt::Key_Escape);
