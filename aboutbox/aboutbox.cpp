@@ -27,9 +27,9 @@ bool TAbout::Execute()
     box->Version->setCaption(m_programVersion);
     box->Extrainfo->setCaption(m_extrainfo);
     if (m_programname.isEmpty())
-        box->Name->setCaption(TApplication::instance()->Title());
+        box->Name->setCaption(TApplication::instance()->title());
     if (m_programVersion.isEmpty())
         box->Version->setCaption(QStringLiteral("Version 1.00"));
-    box->ShowModal();
+    box->showModal();
     return true;
 }

@@ -119,10 +119,10 @@ void TApplication::wireEvents()
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, &TApplication::updateHint);
 }
 
-QString TApplication::Title() const { return d->title; }
+QString TApplication::title() const { return d->title; }
 void TApplication::setTitle(const QString& title) { d->title = title; }
 
-QIcon TApplication::Icon() const { return windowIcon(); }
+QIcon TApplication::icon() const { return windowIcon(); }
 
 QString TApplication::hint() const { return d->hint; }
 
@@ -201,7 +201,7 @@ void TApplication::cancelMouseCapture()
     sendEvent(target, &release);
 }
 
-QWidget* TApplication::MainForm() const { return d->mainForm; }
+QWidget* TApplication::mainForm() const { return d->mainForm; }
 
 void TApplication::setMainForm(QWidget* form)
 {
@@ -223,7 +223,7 @@ void TApplication::endWithMainForm()
     QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
-int TApplication::Run()
+int TApplication::run()
 {
     if (!d->mainForm || d->mainFormClosed)
         return 0;

@@ -117,7 +117,7 @@ void TForm::hideEvent(QHideEvent* event)
         m_modalLoop->exit();
 }
 
-int TForm::ShowModal()
+int TForm::showModal()
 {
     ActiveWindowKeeper keeper;
     QEventLoop loop;

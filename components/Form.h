@@ -33,7 +33,7 @@ public:
 
     // Shows the form modal over all of the program's windows and returns its
     // modal result once it has closed (mrCancel when closed without one).
-    int ShowModal();
+    int showModal();
     int modalResult() const;
     void setModalResult(int result);            // non-zero closes a modal form
 

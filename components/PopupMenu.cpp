@@ -41,12 +41,12 @@ QAction* TPopupMenu::addItem(const QString& caption)
     return item;
 }
 
-QList<QAction*> TPopupMenu::Items() const
+QList<QAction*> TPopupMenu::items() const
 {
-    QList<QAction*> items;
+    QList<QAction*> result;
     for (const Entry& entry : m_entries)
-        items.append(entry.item);
-    return items;
+        result.append(entry.item);
+    return result;
 }
 
 void TPopupMenu::showItem(const Entry& entry)
@@ -65,7 +65,7 @@ void TPopupMenu::forget(QAction* item)
     m_entries.erase(found);
 }
 
-void TPopupMenu::Popup(const QPoint& globalPos, QWidget* openedBy)
+void TPopupMenu::popup(const QPoint& globalPos, QWidget* openedBy)
 {
     if (m_running)
         return;

@@ -24,12 +24,12 @@ public:
     ~TPopupMenu() override;
 
     QAction* addItem(const QString& caption);
-    QList<QAction*> Items() const;
+    QList<QAction*> items() const;
 
     // Shows the menu left-aligned with its top-left corner at globalPos and
     // returns once it has closed. A press on opener that closes the menu is
     // not handed on to opener, so it does not open the menu again.
-    void Popup(const QPoint& globalPos, QWidget* opener = nullptr);
+    void popup(const QPoint& globalPos, QWidget* opener = nullptr);
     bool isOpen() const;
 
 protected:

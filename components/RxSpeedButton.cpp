@@ -304,7 +304,7 @@ void TRxSpeedButton::dropDown()
     m_menuOpen = true;
     repaint();
     QPointer<TRxSpeedButton> alive(this);
-    m_dropDownMenu->Popup(mapToGlobal(QPoint(-1, height())), this);
+    m_dropDownMenu->popup(mapToGlobal(QPoint(-1, height())), this);
     if (!alive)
         return;
     m_menuOpen = false;

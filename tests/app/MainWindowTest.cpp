@@ -416,7 +416,7 @@ TEST_F(MainWindowTest, everyWayOfClosingEndsTheMessageLoopWithZeroAndNoQuestion)
         QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
         safety.start(5000);
 
-        EXPECT_EQ(app().Run(), 0);
+        EXPECT_EQ(app().run(), 0);
         EXPECT_TRUE(safety.isActive()) << "the loop ran until the safety exit";
         EXPECT_FALSE(form->isVisible());
         EXPECT_TRUE(shown.names.isEmpty()) << shown.names.join(',').toStdString();

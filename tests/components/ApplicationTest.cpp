@@ -248,7 +248,7 @@ TEST(MessageLoop, RunReturnsZeroOnceTheMainFormHasClosedWhicheverWay)
         QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
         safety.start(5000);
 
-        EXPECT_EQ(app().Run(), 0) << c.way;
+        EXPECT_EQ(app().run(), 0) << c.way;
         EXPECT_TRUE(safety.isActive()) << c.way << ": the loop ran until the safety exit";
         EXPECT_TRUE(mainVisibleAfterDialogClosed) << c.way << ": closing the last dialog must not end the loop";
         EXPECT_FALSE(mainForm.isVisible()) << c.way;
@@ -265,7 +265,7 @@ TEST(Language, QtsOwnButtonsSpeakGerman)
 TEST(MessageLoop, RunReturnsAtOnceWithoutAMainForm)
 {
     app().setMainForm(nullptr);
-    EXPECT_EQ(app().Run(), 0);
+    EXPECT_EQ(app().run(), 0);
 }
 
 // The file size limit is the process's: once the application object exists, a

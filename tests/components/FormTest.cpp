@@ -141,7 +141,7 @@ TEST(FormShowModal, ReturnsTheModalResultAndReactivatesThePreviousWindow)
                 && dialog.windowModality() == Qt::ApplicationModal;
             c.close(dialog);
         });
-        EXPECT_EQ(dialog.ShowModal(), c.expected) << c.way;
+        EXPECT_EQ(dialog.showModal(), c.expected) << c.way;
         EXPECT_TRUE(modalOverAll) << c.way;
         EXPECT_FALSE(dialog.isVisible()) << c.way;
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &mainWindow; }, 2000)) << c.way;

@@ -138,7 +138,7 @@ TEST(IconTest, isTheApplicationIconAndThePngTheBuildInstalls)
     EXPECT_EQ(qAlpha(icon.pixel(15, 15)), 255);
     EXPECT_EQ(icon, png);
 
-    const QIcon application = TApplication::instance()->Icon();
+    const QIcon application = TApplication::instance()->icon();
     ASSERT_TRUE(application.availableSizes().contains(QSize(32, 32)));
     EXPECT_EQ(application.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32), icon);
 }

@@ -228,7 +228,7 @@ TEST_F(WaylandTest, exitAndAltBEndTheProgramWithZero)
         safety.setSingleShot(true);
         QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
         safety.start(5000);
-        EXPECT_EQ(app().Run(), 0);
+        EXPECT_EQ(app().run(), 0);
         EXPECT_FALSE(form->isVisible());
         app().setMainForm(nullptr);
         form.reset();
