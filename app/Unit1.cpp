@@ -64,8 +64,8 @@ void TForm1::wireEvents()
     auto guarded = [application](auto handler) {
         return [application, handler] { application->guard(handler); };
     };
-    connect(Memo1, &TMemo::Click, this, guarded([this] { Memo1Click(Memo1); }));
-    connect(Memo1, &TMemo::KeyUp, this, [this, application](int key, Qt::KeyboardModifiers shift) {
+    connect(Memo1, &TMemo::clicked, this, guarded([this] { Memo1Click(Memo1); }));
+    connect(Memo1, &TMemo::keyReleased, this, [this, application](int key, Qt::KeyboardModifiers shift) {
         application->guard([&] { Memo1KeyUp(Memo1, key, shift); });
     });
     connect(Normal1, &QAction::triggered, this, guarded([this] { Normal1Click(Normal1); }));

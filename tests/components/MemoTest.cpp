@@ -67,8 +67,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
         memo->setFocus();
         ASSERT_TRUE(memo->hasFocus());
-        QObject::connect(memo, &TMemo::Click, [this] { clicks.push_back(memo->control().selStart()); });
-        QObject::connect(memo, &TMemo::KeyUp, [this](int key, Qt::KeyboardModifiers) { keyUps.push_back(key); });
+        QObject::connect(memo, &TMemo::clicked, [this] { clicks.push_back(memo->control().selStart()); });
+        QObject::connect(memo, &TMemo::keyReleased, [this](int key, Qt::KeyboardModifiers) { keyUps.push_back(key); });
     }
 
     EditControl& control() { return memo->control(); }
@@ -113,7 +113,7 @@ protected:
     QWidget host;
     TMemo* memo = nullptr;
     QLineEdit* other = nullptr;
-    std::vector<Offset> clicks;     // selection start seen by each Click
+    std::vector<Offset> clicks;     // selection start seen by each click
     std::vector<int> keyUps;
 };
 
@@ -184,7 +184,7 @@ TEST_F(MemoTest, KeyUpComesBeforeTheReleaseIsHandledAndSeesThePress)
 {
     std::vector<std::string> log;
     EventWatch formRelease(&host, QEvent::KeyRelease, [&](QEvent*) { log.push_back("release handled"); });
-    QObject::connect(memo, &TMemo::KeyUp, [&] { log.push_back("KeyUp at " + std::to_string(control().selStart())); });
+    QObject::connect(memo, &TMemo::keyReleased, [&] { log.push_back("KeyUp at " + std::to_string(control().selStart())); });
     QTest::keyClick(memo, Qt::Key_Return);
     EXPECT_EQ(log, (std::vector<std::string>{"KeyUp at 2", "release handled"}));
 }
