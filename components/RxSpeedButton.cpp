@@ -279,16 +279,16 @@ void TRxSpeedButton::prepareGlyphs()
     QIcon glyphs;
     const QSize size = glyphSize();
     if (!size.isEmpty()) {
-        const QRgb transparentColour = GlyphGreying::transparentColor(m_bitmap);
+        const QRgb transparentColor = GlyphGreying::transparentColor(m_bitmap);
         const QImage first = m_bitmap.copy(QRect(QPoint(0, 0), size));
-        const QImage coloured = GlyphGreying::coloured(first, transparentColour);
-        const QImage greyed = GlyphGreying::greyed(first, transparentColour, palette().color(QPalette::Button).rgb(),
+        const QImage colored = GlyphGreying::colored(first, transparentColor);
+        const QImage greyed = GlyphGreying::greyed(first, transparentColor, palette().color(QPalette::Button).rgb(),
                                                    palette().color(QPalette::Dark).rgb());
         const QImage disabled = m_numGlyphs >= 2
-            ? GlyphGreying::coloured(m_bitmap.copy(QRect(QPoint(size.width(), 0), size)), transparentColour)
+            ? GlyphGreying::colored(m_bitmap.copy(QRect(QPoint(size.width(), 0), size)), transparentColor)
             : greyed;
-        glyphs.addPixmap(QPixmap::fromImage(m_grayedInactive ? greyed : coloured), QIcon::Normal);
-        glyphs.addPixmap(QPixmap::fromImage(coloured), QIcon::Active);
+        glyphs.addPixmap(QPixmap::fromImage(m_grayedInactive ? greyed : colored), QIcon::Normal);
+        glyphs.addPixmap(QPixmap::fromImage(colored), QIcon::Active);
         glyphs.addPixmap(QPixmap::fromImage(disabled), QIcon::Disabled);
     }
     setIcon(glyphs);

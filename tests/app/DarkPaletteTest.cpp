@@ -82,7 +82,7 @@ protected:
     QPalette saved;
 };
 
-TEST_F(DarkPaletteTest, ToolbarButtonsAndStatusBarTakeTheirColoursFromThePalette)
+TEST_F(DarkPaletteTest, ToolbarButtonsAndStatusBarTakeTheirColorsFromThePalette)
 {
     TForm1 form;
     ASSERT_TRUE(GuiTest::showActive(form));

@@ -397,7 +397,7 @@ TEST_F(MemoTest, SelectionIsHiddenWithoutFocus)
     EXPECT_EQ(viewport()->grab().toImage().pixelColor(inSelection), QColor(Qt::white));
 }
 
-TEST_F(MemoTest, ColoursComeFromThePalette)
+TEST_F(MemoTest, ColorsComeFromThePalette)
 {
     QPalette dark = host.palette();
     dark.setColor(QPalette::Base, QColor(0x20, 0x22, 0x24));
@@ -410,22 +410,22 @@ TEST_F(MemoTest, ColoursComeFromThePalette)
     const QImage image = viewport()->grab().toImage();
 
     // Antialiased glyphs reach their colour only nearly.
-    const auto near = [](const QSet<QRgb>& colours, const QColor& wanted) {
-        return std::any_of(colours.begin(), colours.end(), [&](QRgb colour) {
-            return std::abs(qRed(colour) - wanted.red()) <= 24 && std::abs(qGreen(colour) - wanted.green()) <= 24
-                && std::abs(qBlue(colour) - wanted.blue()) <= 24;
+    const auto near = [](const QSet<QRgb>& colors, const QColor& wanted) {
+        return std::any_of(colors.begin(), colors.end(), [&](QRgb color) {
+            return std::abs(qRed(color) - wanted.red()) <= 24 && std::abs(qGreen(color) - wanted.green()) <= 24
+                && std::abs(qBlue(color) - wanted.blue()) <= 24;
         });
     };
-    const auto coloursIn = [&](Offset column) {
-        QSet<QRgb> colours;
+    const auto colorsIn = [&](Offset column) {
+        QSet<QRgb> colors;
         const QRect cell = memo->cellRect(0, column);
         for (int y = cell.top(); y <= cell.bottom(); ++y)
             for (int x = cell.left() + 1; x <= cell.right(); ++x)   // not the caret's column
-                colours.insert(image.pixel(x, y));
-        return colours;
+                colors.insert(image.pixel(x, y));
+        return colors;
     };
-    const QSet<QRgb> plain = coloursIn(0);
-    const QSet<QRgb> selected = coloursIn(3);
+    const QSet<QRgb> plain = colorsIn(0);
+    const QSet<QRgb> selected = colorsIn(3);
     EXPECT_TRUE(plain.contains(dark.color(QPalette::Base).rgb()));
     EXPECT_TRUE(near(plain, dark.color(QPalette::Text)));
     EXPECT_TRUE(selected.contains(dark.color(QPalette::Highlight).rgb()));
