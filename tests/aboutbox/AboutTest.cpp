@@ -67,7 +67,7 @@ bool hasInk(const QImage& image, const QRect& area, const QColor& background)
 
 }
 
-TEST_F(AboutTest, ShowsTheTextsWithTitleAndVersionFallbacks)
+TEST_F(AboutTest, showsTheTextsWithTitleAndVersionFallbacks)
 {
     struct Case {
         const char* title;
@@ -99,7 +99,7 @@ TEST_F(AboutTest, ShowsTheTextsWithTitleAndVersionFallbacks)
     }
 }
 
-TEST_F(AboutTest, DialogIsLaidOutAsDescribed)
+TEST_F(AboutTest, dialogIsLaidOutAsDescribed)
 {
     TAbout about;
     about.setExtrainfo(QStringLiteral("FREEWARE!"));
@@ -150,7 +150,7 @@ TEST_F(AboutTest, DialogIsLaidOutAsDescribed)
     });
 }
 
-TEST_F(AboutTest, LongTextsAreCutAtTheirFields)
+TEST_F(AboutTest, longTextsAreCutAtTheirFields)
 {
     TAbout about;
     about.setProgramname(QStringLiteral("Ein sehr langer Programmname, der nicht mehr in das Feld passt"));
@@ -174,7 +174,7 @@ TEST_F(AboutTest, LongTextsAreCutAtTheirFields)
     });
 }
 
-TEST_F(AboutTest, EachExecuteShowsAFreshDialogWithTheTextsOfThatMoment)
+TEST_F(AboutTest, eachExecuteShowsAFreshDialogWithTheTextsOfThatMoment)
 {
     TAbout about;
     QPointer<TAboutBox> first;
@@ -192,7 +192,7 @@ TEST_F(AboutTest, EachExecuteShowsAFreshDialogWithTheTextsOfThatMoment)
     });
 }
 
-TEST_F(AboutTest, EveryWayOfClosingReturnsTrueAndEscDoesNothing)
+TEST_F(AboutTest, everyWayOfClosingReturnsTrueAndEscDoesNothing)
 {
     struct Way {
         const char* name;

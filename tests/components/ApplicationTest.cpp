@@ -63,7 +63,7 @@ protected:
     QWidget* plain = new QWidget(&window);
 };
 
-TEST_F(HintTest, IdleUpdateTakesTheHintUnderThePointer)
+TEST_F(HintTest, idleUpdateTakesTheHintUnderThePointer)
 {
     struct Case {
         const char* where;
@@ -86,7 +86,7 @@ TEST_F(HintTest, IdleUpdateTakesTheHintUnderThePointer)
     EXPECT_EQ(app().hint(), QString()) << "pointer outside the program's windows";
 }
 
-TEST_F(HintTest, HandlerRunsOncePerChangeWithTheApplicationAsSender)
+TEST_F(HintTest, handlerRunsOncePerChangeWithTheApplicationAsSender)
 {
     int calls = 0;
     QObject* sender = nullptr;
@@ -105,7 +105,7 @@ TEST_F(HintTest, HandlerRunsOncePerChangeWithTheApplicationAsSender)
     EXPECT_EQ(app().hint(), QStringLiteral("Neu"));
 }
 
-TEST_F(HintTest, FailingHintHandlerIsReportedAndTheHintStaysSet)
+TEST_F(HintTest, failingHintHandlerIsReportedAndTheHintStaysSet)
 {
     app().setOnHint([](QObject*) { throw EInvalidOperation("Anzeige fehlgeschlagen"); });
     auto box = GuiTest::readNextFailureBox();
@@ -115,7 +115,7 @@ TEST_F(HintTest, FailingHintHandlerIsReportedAndTheHintStaysSet)
     EXPECT_EQ(app().hint(), QStringLiteral("Neu"));
 }
 
-TEST(FailureReport, ShowsTheMessageWithAPeriodInAStopBox)
+TEST(FailureReport, showsTheMessageWithAPeriodInAStopBox)
 {
     app().setTitle(QStringLiteral("Kladdo"));
     struct Case {
@@ -142,7 +142,7 @@ TEST(FailureReport, ShowsTheMessageWithAPeriodInAStopBox)
     }
 }
 
-TEST(FailureReport, GuardAbandonsTheHandlerAndTheLoopGoesOn)
+TEST(FailureReport, guardAbandonsTheHandlerAndTheLoopGoesOn)
 {
     QStringList steps;
     auto box = GuiTest::readNextFailureBox();
@@ -169,7 +169,7 @@ public:
     }
 };
 
-TEST(FailureReport, NotifyCatchesWhatAnEventHandlerLetsThrough)
+TEST(FailureReport, notifyCatchesWhatAnEventHandlerLetsThrough)
 {
     ThrowingObject object;
     auto box = GuiTest::readNextFailureBox();
@@ -193,7 +193,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override { releases << e->position().toPoint(); }
 };
 
-TEST(FailureReport, CancelsTheMouseCaptureOfThePressedWidget)
+TEST(FailureReport, cancelsTheMouseCaptureOfThePressedWidget)
 {
     FailingPressWidget widget;
     widget.resize(100, 50);
@@ -208,7 +208,7 @@ TEST(FailureReport, CancelsTheMouseCaptureOfThePressedWidget)
     QTest::mouseRelease(&widget, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
 }
 
-TEST(FailureReport, ThePreviouslyActiveWindowIsActiveAgain)
+TEST(FailureReport, thePreviouslyActiveWindowIsActiveAgain)
 {
     QWidget window;
     window.resize(200, 100);
@@ -219,7 +219,7 @@ TEST(FailureReport, ThePreviouslyActiveWindowIsActiveAgain)
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 2000));
 }
 
-TEST(MessageLoop, RunReturnsZeroOnceTheMainFormHasClosedWhicheverWay)
+TEST(MessageLoop, runReturnsZeroOnceTheMainFormHasClosedWhicheverWay)
 {
     struct Case {
         const char* way;
@@ -256,13 +256,13 @@ TEST(MessageLoop, RunReturnsZeroOnceTheMainFormHasClosedWhicheverWay)
     }
 }
 
-TEST(Language, QtsOwnButtonsSpeakGerman)
+TEST(Language, qtsOwnButtonsSpeakGerman)
 {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open"), QStringLiteral("Öffnen"));
 }
 
-TEST(MessageLoop, RunReturnsAtOnceWithoutAMainForm)
+TEST(MessageLoop, runReturnsAtOnceWithoutAMainForm)
 {
     app().setMainForm(nullptr);
     EXPECT_EQ(app().run(), 0);
@@ -270,7 +270,7 @@ TEST(MessageLoop, RunReturnsAtOnceWithoutAMainForm)
 
 // The file size limit is the process's: once the application object exists, a
 // save past it fails with the write error instead of ending the program.
-TEST(FileAccess, SavePastTheFileSizeLimitIsAWriteFailure)
+TEST(FileAccess, savePastTheFileSizeLimitIsAWriteFailure)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -14,7 +14,7 @@
 
 namespace {
 
-TEST(FormCentring, HalvesTheFreeSpaceAndNeverGoesNegative)
+TEST(FormCentring, halvesTheFreeSpaceAndNeverGoesNegative)
 {
     struct Case {
         QSize screen;
@@ -57,7 +57,7 @@ public:
     bool createdFully = false;
 };
 
-TEST(FormCreation, FixesTheSizeFromTheDescriptionThenRunsOnCreate)
+TEST(FormCreation, fixesTheSizeFromTheDescriptionThenRunsOnCreate)
 {
     TTestForm form;
     EXPECT_TRUE(form.createdFully);
@@ -65,7 +65,7 @@ TEST(FormCreation, FixesTheSizeFromTheDescriptionThenRunsOnCreate)
     EXPECT_EQ(form.maximumSize(), QSize(362, 308));
 }
 
-TEST(FormCreation, AFailingOnCreateIsReportedAndCreationGoesOn)
+TEST(FormCreation, aFailingOnCreateIsReportedAndCreationGoesOn)
 {
     QString shown;
     GuiTest::whenModalShown([&] {
@@ -81,7 +81,7 @@ TEST(FormCreation, AFailingOnCreateIsReportedAndCreationGoesOn)
     EXPECT_EQ(form.maximumSize(), QSize(362, 308));
 }
 
-TEST(FormFrame, FixedFrameWithoutMinimiseOrMaximise)
+TEST(FormFrame, fixedFrameWithoutMinimiseOrMaximise)
 {
     struct Case {
         QString style;                       // as a form description sets it
@@ -104,7 +104,7 @@ TEST(FormFrame, FixedFrameWithoutMinimiseOrMaximise)
     }
 }
 
-TEST(FormPosition, ScreenCenterCentresTheFramedWindowWhenShown)
+TEST(FormPosition, screenCenterCentresTheFramedWindowWhenShown)
 {
     TTestForm form;
     form.move(5, 5);
@@ -117,7 +117,7 @@ TEST(FormPosition, ScreenCenterCentresTheFramedWindowWhenShown)
                                                          (screen.height() - frame.height()) / 2));
 }
 
-TEST(FormShowModal, ReturnsTheModalResultAndReactivatesThePreviousWindow)
+TEST(FormShowModal, returnsTheModalResultAndReactivatesThePreviousWindow)
 {
     QWidget mainWindow;
     mainWindow.resize(300, 200);

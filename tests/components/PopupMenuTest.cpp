@@ -64,7 +64,7 @@ struct DropDown {
 
 }
 
-TEST(PopupMenu, DropsDownBelowTheButtonOnAPressOrAltN)
+TEST(PopupMenu, dropsDownBelowTheButtonOnAPressOrAltN)
 {
     const struct {
         const char* name;
@@ -107,7 +107,7 @@ TEST(PopupMenu, DropsDownBelowTheButtonOnAPressOrAltN)
     }
 }
 
-TEST(PopupMenu, ChosenItemRunsAfterTheMenuHasClosedAndTheButtonIsUp)
+TEST(PopupMenu, chosenItemRunsAfterTheMenuHasClosedAndTheButtonIsUp)
 {
     const struct {
         const char* name;
@@ -148,7 +148,7 @@ TEST(PopupMenu, ChosenItemRunsAfterTheMenuHasClosedAndTheButtonIsUp)
     }
 }
 
-TEST(PopupMenu, PressOnTheButtonWhileOpenClosesTheMenuWithoutReopeningIt)
+TEST(PopupMenu, pressOnTheButtonWhileOpenClosesTheMenuWithoutReopeningIt)
 {
     DropDown dropDown;
     MenuShows shows;
@@ -172,7 +172,7 @@ TEST(PopupMenu, PressOnTheButtonWhileOpenClosesTheMenuWithoutReopeningIt)
     EXPECT_EQ(runs, 0);
 }
 
-TEST(PopupMenu, HighlightedItemSetsTheCurrentHint)
+TEST(PopupMenu, highlightedItemSetsTheCurrentHint)
 {
     DropDown dropDown;
     dropDown.normal->setStatusTip(QStringLiteral("Text leeren"));

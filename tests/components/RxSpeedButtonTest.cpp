@@ -100,7 +100,7 @@ void hover(TRxSpeedButton& button)
 
 }
 
-TEST(GlyphGreying, KeepsBlackWhiteAndTransparentAndReducesOthersToTwoTones)
+TEST(GlyphGreying, keepsBlackWhiteAndTransparentAndReducesOthersToTwoTones)
 {
     const QRgb transparent = qRgb(128, 128, 0);
     const std::vector<QRgb> colors{transparent, black, light, qRgb(255, 255, 0), olive, qRgb(255, 0, 0), face, qRgb(0, 255, 255)};
@@ -133,7 +133,7 @@ TEST(GlyphGreying, KeepsBlackWhiteAndTransparentAndReducesOthersToTwoTones)
     }
 }
 
-TEST(RxSpeedButton, ClicksOnlyWhenTheLeftReleaseLandsOnTheButton)
+TEST(RxSpeedButton, clicksOnlyWhenTheLeftReleaseLandsOnTheButton)
 {
     const struct {
         const char* name;
@@ -175,7 +175,7 @@ TEST(RxSpeedButton, ClicksOnlyWhenTheLeftReleaseLandsOnTheButton)
     }
 }
 
-TEST(RxSpeedButton, OtherMouseButtonsDoNothingAndTheFocusStays)
+TEST(RxSpeedButton, otherMouseButtonsDoNothingAndTheFocusStays)
 {
     auto window = testWindow();
     auto* edit = new QLineEdit(window.get());
@@ -200,7 +200,7 @@ TEST(RxSpeedButton, OtherMouseButtonsDoNothingAndTheFocusStays)
     EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
 }
 
-TEST(RxSpeedButton, AltWithACharacterGoesToTheFirstMatchingButtonOfTheWindow)
+TEST(RxSpeedButton, altWithACharacterGoesToTheFirstMatchingButtonOfTheWindow)
 {
     auto window = testWindow();
     auto* textArea = new KeyRecorder(window.get());
@@ -248,7 +248,7 @@ TEST(RxSpeedButton, AltWithACharacterGoesToTheFirstMatchingButtonOfTheWindow)
     }
 }
 
-TEST(RxSpeedButton, GlyphSitsCentredAboveTheCaptionGreyedUntilHovered)
+TEST(RxSpeedButton, glyphSitsCentredAboveTheCaptionGreyedUntilHovered)
 {
     // Olive and black with the transparent colour in the bottom-left corner.
     const QImage bitmap = fourBitBitmap({magenta, black, olive}, {"211111", "111111", "111111", "111111", "011111"});
@@ -284,7 +284,7 @@ TEST(RxSpeedButton, GlyphSitsCentredAboveTheCaptionGreyedUntilHovered)
     QTest::mouseRelease(button, Qt::LeftButton, {}, {20, 20});
 }
 
-TEST(RxSpeedButton, SecondImageOnlyWhileDisabled)
+TEST(RxSpeedButton, secondImageOnlyWhileDisabled)
 {
     const QImage bitmap = fourBitBitmap({magenta, black, olive}, {"11112222", "01112220"});
     auto window = testWindow();
@@ -302,7 +302,7 @@ TEST(RxSpeedButton, SecondImageOnlyWhileDisabled)
     EXPECT_EQ(pixelAt(*button, glyph + QPoint(3, 0)), olive);
 }
 
-TEST(RxSpeedButton, MarginPutsTheGlyphThatFarFromItsEdge)
+TEST(RxSpeedButton, marginPutsTheGlyphThatFarFromItsEdge)
 {
     const QImage bitmap = fourBitBitmap({magenta, black}, {"1111", "1111", "0111"});
     const QSize size(60, 44);
@@ -330,7 +330,7 @@ TEST(RxSpeedButton, MarginPutsTheGlyphThatFarFromItsEdge)
     }
 }
 
-TEST(RxSpeedButton, UnreadableGlyphFileLeavesTheCaptionAlone)
+TEST(RxSpeedButton, unreadableGlyphFileLeavesTheCaptionAlone)
 {
     auto window = testWindow();
     auto* button = new TRxSpeedButton(window.get());

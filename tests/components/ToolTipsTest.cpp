@@ -30,7 +30,7 @@ private:
     bool m_showHint;
 };
 
-TEST(ToolTipPlacement, BelowTheControlAndBackOnTheScreen)
+TEST(ToolTipPlacement, belowTheControlAndBackOnTheScreen)
 {
     const QRect screen(0, 0, 800, 600);
     struct Case {
@@ -73,7 +73,7 @@ protected:
     TipControl* silent = new TipControl(&window, QStringLiteral("Kein Tipp"), false);
 };
 
-TEST_F(ToolTipTest, ShowsTheShortHintBelowTheControlAndHidesOnAKey)
+TEST_F(ToolTipTest, showsTheShortHintBelowTheControlAndHidesOnAKey)
 {
     GuiTest::movePointer(button->mapToGlobal(QPoint(20, 20)));
     ASSERT_TRUE(QTest::qWaitFor([] { return tips().isShown(); }, 3000));
@@ -84,7 +84,7 @@ TEST_F(ToolTipTest, ShowsTheShortHintBelowTheControlAndHidesOnAKey)
     EXPECT_FALSE(tips().isShown());
 }
 
-TEST_F(ToolTipTest, HidesOnAMouseButtonAndWhenThePointerLeaves)
+TEST_F(ToolTipTest, hidesOnAMouseButtonAndWhenThePointerLeaves)
 {
     const std::function<void()> endings[] = {
         [this] { QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20)); },
@@ -100,7 +100,7 @@ TEST_F(ToolTipTest, HidesOnAMouseButtonAndWhenThePointerLeaves)
     }
 }
 
-TEST_F(ToolTipTest, NoTipWhereShowHintIsOffAndNeverQtsOwn)
+TEST_F(ToolTipTest, noTipWhereShowHintIsOffAndNeverQtsOwn)
 {
     GuiTest::movePointer(silent->mapToGlobal(QPoint(20, 20)));
     GuiTest::runEventLoop(ToolTips::showDelayMs + 200);
@@ -112,7 +112,7 @@ TEST_F(ToolTipTest, NoTipWhereShowHintIsOffAndNeverQtsOwn)
     EXPECT_FALSE(QToolTip::isVisible());
 }
 
-TEST_F(ToolTipTest, WaitsHalfASecondButOnlyFiftyMillisecondsFromTheTipShownAndNotCancelled)
+TEST_F(ToolTipTest, waitsHalfASecondButOnlyFiftyMillisecondsFromTheTipShownAndNotCancelled)
 {
     // A private instance driven directly, so each choice of delay can be read
     // before its timer runs out, however slow the machine.
@@ -147,7 +147,7 @@ TEST_F(ToolTipTest, WaitsHalfASecondButOnlyFiftyMillisecondsFromTheTipShownAndNo
     own.cancel();
 }
 
-TEST_F(ToolTipTest, PointerBackFromAPlaceWithoutATipWaitsTheFullDelay)
+TEST_F(ToolTipTest, pointerBackFromAPlaceWithoutATipWaitsTheFullDelay)
 {
     GuiTest::movePointer(button->mapToGlobal(QPoint(20, 20)));
     ASSERT_TRUE(QTest::qWaitFor([] { return tips().isShown(); }, 3000));
