@@ -3,11 +3,15 @@
 #include "DescriptionFile.h"
 #include "EditControl.h"
 #include "FileDescriptor.h"
+#include "LineBreaks.h"
+#include "PeakMemory.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
+#include <malloc.h>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -69,6 +73,7 @@ private:
     fs::path folder;
 };
 
+// The reference for a load: fresh memory of the file's size, filled by one read.
 void PlainRead(benchmark::State& state)
 {
     const std::string path = Workspace::instance().file(state.range(0), "\r\n");
@@ -76,9 +81,16 @@ void PlainRead(benchmark::State& state)
         const FileDescriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         struct stat info {};
         ::fstat(in.get(), &info);
-        std::string bytes;
-        in.readUpTo(static_cast<std::size_t>(info.st_size), bytes);
-        benchmark::DoNotOptimize(bytes.data());
+        const auto size = static_cast<std::size_t>(info.st_size);
+        char* bytes = static_cast<char*>(std::malloc(size));
+        std::size_t done = 0;
+        for (ssize_t count = 1; done < size && count > 0; done += static_cast<std::size_t>(count)) {
+            count = ::read(in.get(), bytes + done, size - done);
+            if (count < 0)
+                std::abort();
+        }
+        benchmark::DoNotOptimize(bytes);
+        std::free(bytes);
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
@@ -87,13 +99,20 @@ void load(benchmark::State& state, std::string_view lineBreak)
 {
     const std::string path = Workspace::instance().file(state.range(0), lineBreak);
     EditControl control;
+    double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         control.clear();  // otherwise the second load finds the text unchanged
+        ::malloc_trim(0);  // freed blocks go back to the system, so the peak counts what the load takes
+        const peakmemory::Watch watch;
         state.ResumeTiming();
         LoadFromFile(control, path);
+        state.PauseTiming();
+        peak = std::max(peak, watch.growth());
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
+    state.counters["peak_per_file_byte"] = peak / static_cast<double>(state.range(0));
 }
 
 void Load(benchmark::State& state) { load(state, "\r\n"); }
@@ -145,7 +164,7 @@ void NormalizeLineFeedsOnly(benchmark::State& state)
     const std::string text = sampleText(static_cast<std::size_t>(state.range(0)), "\n");
     for (auto _ : state) {
         std::string bytes = text;
-        normalizeLineBreaksInPlace(bytes);
+        normalizeLineBreaks(bytes);
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));

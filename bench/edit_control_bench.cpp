@@ -1,4 +1,6 @@
 #include "EditControl.h"
+#include "PeakMemory.h"
+#include "LineBreaks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -200,8 +202,79 @@ void memoryHeldForFortyCharLines(benchmark::State& state)
     state.counters["held_per_text_byte"] = held / static_cast<double>(large);
 }
 
+// The first key after the caret jumped far away: alternately to the two ends
+// of the text (Ctrl+Home, Ctrl+End), or between its first and third quarter.
+void keystrokeAfterFarMove(benchmark::State& state)
+{
+    EditControl& control = controlWith(FortyCharLines, state.range(1));
+    const bool ends = state.range(0) == 0;
+    bool atEnd = false;
+    for (auto _ : state) {
+        atEnd = !atEnd;
+        if (ends) {
+            control.moveCaret(atEnd ? EditControl::Move::TextEnd : EditControl::Move::TextHome);
+        } else {
+            const Offset quarter = control.textLength() / 4;
+            control.select(atEnd ? 3 * quarter : quarter, atEnd ? 3 * quarter : quarter);
+        }
+        control.typeText("x");
+    }
+    control.setText(textOf(FortyCharLines, state.range(1)));  // the next benchmark gets its text back
+}
+
+// The reference for it: the same keys into a text that starts empty.
+void keystrokeOnEmptyText(benchmark::State& state)
+{
+    EditControl control;
+    bool atEnd = false;
+    for (auto _ : state) {
+        atEnd = !atEnd;
+        control.moveCaret(atEnd ? EditControl::Move::TextEnd : EditControl::Move::TextHome);
+        control.typeText("x");
+    }
+}
+
+// Pasting 100 MB into an empty text, the bytes given as the clipboard's
+// conversion hands them over (with room for the line breaks normalising
+// adds): how far memory rises above the text, and what stays once the paste
+// is undone.
+void pasteMemory(benchmark::State& state)
+{
+    double peak = 0;
+    double kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto control = std::make_unique<EditControl>();
+        std::string clipboard;
+        clipboard.reserve(static_cast<std::size_t>(large + large / 16));
+        clipboard = textOf(FortyCharLines, large);
+        for (std::size_t i = 40; i < clipboard.size(); i += 42)
+            clipboard.replace(i, 2, "\n ");  // LF line breaks, as other programs put them there
+        clipboard.resize(static_cast<std::size_t>(large));
+        ::malloc_trim(0);
+        const double before = peakmemory::residentBytes();
+        const peakmemory::Watch watch;
+        state.ResumeTiming();
+        control->paste(normalizePastedText(std::move(clipboard)));
+        state.PauseTiming();
+        peak = watch.growth();
+        clipboard = std::string();
+        control->undo();
+        ::malloc_trim(0);
+        kept = peakmemory::residentBytes() - before;
+        state.ResumeTiming();
+    }
+    state.counters["peak_per_text_byte"] = peak / static_cast<double>(large);
+    state.counters["kept_after_undo_per_text_byte"] = kept / static_cast<double>(large);
+}
+
 }  // namespace
 
+BENCHMARK(keystrokeAfterFarMove)
+    ->ArgNames({"middle", "size"})
+    ->Args({0, large})->Args({1, large})->Iterations(200);
+BENCHMARK(keystrokeOnEmptyText)->Iterations(200);
+BENCHMARK(pasteMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(insertAndDeleteInTheMiddle)
     ->ArgNames({"shape", "size"})
     ->Args({FortyCharLines, small})->Args({FortyCharLines, large})

@@ -3,6 +3,7 @@
 #include "MemoAccessible.h"
 #include "MemoKeyAction.h"
 #include "MemoKeyState.h"
+#include "LineBreaks.h"
 #include "MemoText.h"
 #include "Windows1252.h"
 

@@ -2,7 +2,7 @@
 
 #include "Windows1252.h"
 
-#include <QByteArray>
+#include <QStringView>
 
 #include <algorithm>
 
@@ -21,8 +21,7 @@ QString toUnicode(std::string_view bytes)
 
 std::string fromUnicode(const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    return windows1252::fromUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return windows1252::fromUtf16(std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())));
 }
 
 QString toClipboard(std::string_view bytes)

@@ -3,6 +3,7 @@
 #include "EditControl.h"
 #include "Exceptions.h"
 #include "FileDescriptor.h"
+#include "LineBreaks.h"
 #include "ReplacementFile.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <new>
-#include <stdexcept>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -128,9 +129,9 @@ FileDescriptor openExisting(const std::string& target, struct stat& info, const 
 // overwritten, so a full disk is found while the old content is still whole:
 // a file shorter than the text needs more, and a sparse one may have holes
 // where the text goes.
-void writeInPlace(FileDescriptor& file, off_t oldSize, std::string_view text)
+void writeInPlace(FileDescriptor& file, off_t oldSize, const EditControl& control)
 {
-    const auto newSize = static_cast<off_t>(text.size());
+    const auto newSize = static_cast<off_t>(control.textLength());
     if (newSize > 0 && ::fallocate(file.get(), 0, 0, newSize) != 0
         && errno != EOPNOTSUPP && errno != ENOSYS) {
         if (::ftruncate(file.get(), oldSize) != 0) {
@@ -138,65 +139,80 @@ void writeInPlace(FileDescriptor& file, off_t oldSize, std::string_view text)
         }
         throwWriteError();
     }
-    if (!file.writeAll(text) || ::ftruncate(file.get(), newSize) != 0 || !file.syncToDisk()
+    if (!file.writeAll(control.textPieces()) || ::ftruncate(file.get(), newSize) != 0 || !file.syncToDisk()
         || !file.close())
         throwWriteError();
 }
 
-// Every lone CR and lone LF grows by one byte. Each byte counts one if it is
-// a break and minus two if it is the LF of a pair; summing fixed blocks of
-// small numbers lets the compiler vectorise the loop.
-std::size_t countLoneBreaks(std::string_view bytes)
-{
-    if (bytes.empty())
-        return 0;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto weight = [](const unsigned char* at) {
-        const bool lineFeed = at[0] == '\n';
-        return (at[0] == '\r') + lineFeed - 2 * (lineFeed & (at[-1] == '\r'));
-    };
-    std::ptrdiff_t lone = data[0] == '\r' || data[0] == '\n';
-    constexpr std::size_t block = 64;  // a block sums to -1 ... 64
-    std::size_t i = 1;
-    for (; i + block <= bytes.size(); i += block) {
-        const unsigned char* start = data + i;
-        signed char sum = 0;
-        for (std::size_t j = 0; j < block; ++j)
-            sum = static_cast<signed char>(sum + weight(start + j));
-        lone += sum;
-    }
-    for (; i < bytes.size(); ++i)
-        lone += weight(data + i);
-    return static_cast<std::size_t>(lone);
-}
-
-// One past the last occurrence of byte before end; 0 when there is none.
-std::size_t endOfLast(const char* data, char byte, std::size_t end)
-{
-    const void* found = ::memrchr(data, byte, end);
-    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) + 1 : 0;
-}
-
 } // namespace
+
+namespace {
+
+struct FileText {
+    GrowingText text;
+    bool cutAtNul = false;  // then the file's content cannot equal any text
+};
+
+// The file's bytes up to its first NUL, each lone CR and LF turned into CR
+// LF, read straight into the blocks of a text a block at a time: a file whose
+// text ends early costs no more than that text, and a text over capacity is
+// refused as soon as it gets there.
+FileText readText(const FileDescriptor& file, std::size_t size, const EditControl& control, const std::string& path)
+{
+    constexpr auto blockBytes = static_cast<std::size_t>(EditControl::defaultBlockBytes);
+    FileText result{GrowingText(control.wrapWidth())};
+    GrowingText& text = result.text;
+    std::size_t left = size;
+    // A block's last CR goes to the next block, where its LF would be.
+    bool carriageReturnHeld = false;
+    for (bool done = false; !done;) {
+        const std::size_t held = carriageReturnHeld ? 1 : 0;
+        const std::size_t wanted = std::min(left, blockBytes);
+        // Room for a few lone line breaks, so that normalising seldom needs a new place for the block.
+        char* block = text.appendBlock(static_cast<EditControl::Offset>(held + wanted + wanted / 16));
+        if (carriageReturnHeld)
+            block[0] = '\r';
+        std::size_t got = 0;
+        if (wanted > 0 && !file.readUpTo(wanted, block + held, got))
+            throwOpenError(path);
+        left -= got;
+        done = got < wanted || left == 0;
+        std::size_t length = held + got;
+        if (const void* nul = std::memchr(block, '\0', length)) {
+            length = static_cast<std::size_t>(static_cast<const char*>(nul) - block);
+            done = true;
+            result.cutAtNul = true;
+        }
+        carriageReturnHeld = !done && length > 0 && block[length - 1] == '\r';
+        length -= carriageReturnHeld ? 1 : 0;
+        const std::size_t added = countLoneLineBreaks({block, length});
+        block = text.resizeLastBlock(static_cast<EditControl::Offset>(length + added));
+        if (added > 0)
+            spreadLineBreaks(block, length, added);
+        if (text.size() > control.capacity())
+            throwOverCapacity();
+        text.wrapNewBytes();
+    }
+    text.finish();
+    return result;
+}
+
+}  // namespace
 
 void LoadFromFile(EditControl& control, const std::string& path)
 {
     struct stat info {};
     const FileDescriptor file = openForReading(path, info);
     const RedrawPause pause(control);
-    std::string text;
+    std::optional<FileText> read;
     try {
-        if (!file.readUpTo(static_cast<std::size_t>(info.st_size), text))
-            throwOpenError(path);
-        normalizeLineBreaksInPlace(text);
+        read.emplace(readText(file, static_cast<std::size_t>(info.st_size), control, path));
     } catch (const std::bad_alloc&) {
         throwOverCapacity();
-    } catch (const std::length_error&) {
-        throwOverCapacity();
     }
-    if (static_cast<std::size_t>(control.textLength()) == text.size() && control.text() == text)
+    if (!read->cutAtNul && control.textEquals(read->text.storage()))
         return;
-    if (!control.setText(text))
+    if (!control.setText(std::move(read->text)))
         throwOverCapacity();
 }
 
@@ -207,11 +223,10 @@ void SaveToFile(const EditControl& control, const std::string& path)
         throwCreateError(path);
     struct stat info {};
     FileDescriptor existing = openExisting(target, info, path);
-    const std::string text = control.text();
 
     // Other names of the file must see the new content, so it stays the same file.
     if (existing.isOpen() && info.st_nlink > 1)
-        return writeInPlace(existing, info.st_size, text);
+        return writeInPlace(existing, info.st_size, control);
     ReplacementFile replacement(folderOf(target), existing.isOpen() ? &existing : nullptr, &info);
     if (!replacement.isOpen() && !existing.isOpen())
         throwCreateError(path);
@@ -219,56 +234,14 @@ void SaveToFile(const EditControl& control, const std::string& path)
     // would change them for everyone: then the file stays the same one.
     if (!replacement.isOpen() || !replacement.tookOverAll()) {
         replacement.discard();
-        return writeInPlace(existing, info.st_size, text);
+        return writeInPlace(existing, info.st_size, control);
     }
-    if (!replacement.write(text))
+    if (!replacement.write(control.textPieces()))
         throwWriteError();
     if (replacement.replace(target))
         return;
     // A sticky folder refuses to replace another user's file that we may still write.
     if (!existing.isOpen())
         throwCreateError(path);
-    writeInPlace(existing, info.st_size, text);
-}
-
-std::string normalizeLineBreaks(std::string_view bytes)
-{
-    std::string result(bytes);
-    normalizeLineBreaksInPlace(result);
-    return result;
-}
-
-void normalizeLineBreaksInPlace(std::string& bytes)
-{
-    const std::size_t size = bytes.size();
-    const std::size_t lone = countLoneBreaks(bytes);
-    if (lone == 0)
-        return;
-
-    // Spread from the back, a run of ordinary bytes at a time; everything
-    // before the first lone break stays where it is.
-    bytes.resize(size + lone);
-    char* data = bytes.data();
-    std::size_t source = size;
-    std::size_t target = size + lone;
-    // Each search is repeated only once its find is used, so the whole
-    // spreading reads every byte about once.
-    std::size_t carriageReturnEnd = endOfLast(data, '\r', source);
-    std::size_t lineFeedEnd = endOfLast(data, '\n', source);
-    while (target > source) {
-        const std::size_t lineBreak = std::max(carriageReturnEnd, lineFeedEnd) - 1;
-        // Read before writing: the last CR LF written may land on these bytes.
-        const bool lineFeed = data[lineBreak] == '\n';
-        const bool pair = lineFeed && lineBreak > 0 && data[lineBreak - 1] == '\r';
-        const std::size_t run = source - lineBreak - 1;
-        target -= run;
-        std::memmove(data + target, data + lineBreak + 1, run);
-        target -= 2;
-        std::memcpy(data + target, "\r\n", 2);
-        source = pair ? lineBreak - 1 : lineBreak;
-        if (lineFeed)
-            lineFeedEnd = endOfLast(data, '\n', source);
-        if (!lineFeed || pair)
-            carriageReturnEnd = endOfLast(data, '\r', source);
-    }
+    writeInPlace(existing, info.st_size, control);
 }

@@ -19,8 +19,3 @@ void LoadFromFile(EditControl& control, const std::string& path);
 // written in place after reserving the space. Throws EFCreateError or
 // EWriteError.
 void SaveToFile(const EditControl& control, const std::string& path);
-
-// CR LF stays; a lone CR or a lone LF becomes CR LF; every other byte, NUL
-// included, is kept.
-std::string normalizeLineBreaks(std::string_view bytes);
-void normalizeLineBreaksInPlace(std::string& bytes);

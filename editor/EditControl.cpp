@@ -31,14 +31,18 @@ std::string_view upToNul(std::string_view text)
     return text.substr(0, std::min(text.find('\0'), text.size()));
 }
 
-// One undoable change: bytes [position, position + removed) became inserted.
+// One undoable change: removedLength bytes at position became insertedLength
+// others. A step keeps only the bytes that are not in the text: the removed
+// ones while it can be undone, the inserted ones while it can be redone, so a
+// large paste is held once, by the text.
 struct UndoStep {
     enum class Kind { Typing, Backspace, DeleteForward, Other };
 
     Kind kind = Kind::Other;
     Offset position = 0;
-    std::string removed;
-    std::string inserted;
+    Offset removedLength = 0;
+    Offset insertedLength = 0;
+    std::string missing;
     Offset anchorBefore = 0;
     Offset caretBefore = 0;
 };
@@ -47,8 +51,8 @@ struct UndoStep {
 
 class EditControl::Impl {
 public:
-    explicit Impl(int wrapWidth)
-        : text(wrapWidth)
+    Impl(int wrapWidth, Offset blockBytes)
+        : text(wrapWidth, blockBytes)
     {
     }
 
@@ -158,7 +162,8 @@ public:
             throw;
         }
         if (!runBefore)
-            undoSteps.push_back(UndoStep{kind, position, std::move(removed), std::string(insert), anchorBefore, caretBefore});
+            undoSteps.push_back(UndoStep{kind, position, removeLength, static_cast<Offset>(insert.size()), std::move(removed),
+                                         anchorBefore, caretBefore});
         redoSteps.clear();
         // A caret pushed out of a new CR LF pair no longer follows the run.
         const bool caretSnapped = caret != position + static_cast<Offset>(insert.size());
@@ -175,8 +180,8 @@ public:
 
     struct RunExtent {
         Offset position;
-        std::size_t removedLength;
-        std::size_t insertedLength;
+        Offset removedLength;
+        Offset insertedLength;
     };
 
     // Extends the open run by this edit; returns the run's extent before, or
@@ -187,23 +192,26 @@ public:
         if (!typingRunOpen || undoSteps.empty() || undoSteps.back().kind != kind || anchor != caret)
             return std::nullopt;
         UndoStep& last = undoSteps.back();
-        const RunExtent before{last.position, last.removed.size(), last.inserted.size()};
+        const RunExtent before{last.position, last.removedLength, last.insertedLength};
+        const auto removedLength = static_cast<Offset>(removed.size());
         switch (kind) {
         case UndoStep::Kind::Typing:
-            if (caret != last.position + static_cast<Offset>(last.inserted.size()) || !removed.empty())
+            if (caret != last.position + last.insertedLength || !removed.empty())
                 return std::nullopt;
-            last.inserted += insert;
+            last.insertedLength += static_cast<Offset>(insert.size());
             return before;
         case UndoStep::Kind::Backspace:
-            if (position + static_cast<Offset>(removed.size()) != last.position || !last.inserted.empty())
+            if (position + removedLength != last.position || last.insertedLength != 0)
                 return std::nullopt;
-            last.removed.insert(0, removed);
+            last.missing.insert(0, removed);
+            last.removedLength += removedLength;
             last.position = position;
             return before;
         case UndoStep::Kind::DeleteForward:
-            if (position != last.position || !last.inserted.empty())
+            if (position != last.position || last.insertedLength != 0)
                 return std::nullopt;
-            last.removed += removed;
+            last.missing += removed;
+            last.removedLength += removedLength;
             return before;
         case UndoStep::Kind::Other:
             return std::nullopt;
@@ -214,10 +222,12 @@ public:
     void restoreRun(const RunExtent& before)
     {
         UndoStep& last = undoSteps.back();
+        const auto removedLength = static_cast<std::size_t>(before.removedLength);
         if (last.kind == UndoStep::Kind::Backspace)
-            last.removed.erase(0, last.removed.size() - before.removedLength);
-        last.removed.resize(before.removedLength);
-        last.inserted.resize(before.insertedLength);
+            last.missing.erase(0, last.missing.size() - removedLength);
+        last.missing.resize(removedLength);
+        last.removedLength = before.removedLength;
+        last.insertedLength = before.insertedLength;
         last.position = before.position;
     }
 
@@ -340,6 +350,23 @@ public:
         notify();
     }
 
+    // Refused like a text over capacity when memory runs out; the old text stays.
+    template <typename Take>
+    bool setText(Take take, Offset length)
+    {
+        if (length > capacity)
+            return false;
+        try {
+            take();
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        forgetHistory();
+        moveTo(0, false);
+        notify();
+        return true;
+    }
+
     // --- Undo ---
 
     void undo()
@@ -348,7 +375,9 @@ public:
             return;
         makeRoomFor(redoSteps);
         UndoStep& step = undoSteps.back();
-        text.replace(step.position, static_cast<Offset>(step.inserted.size()), step.removed);
+        std::string inserted = text.copy(step.position, step.position + step.insertedLength);
+        text.replace(step.position, step.insertedLength, step.missing);
+        step.missing = std::move(inserted);
         setSelection(step.anchorBefore, step.caretBefore);
         goalColumn = -1;
         redoSteps.push_back(std::move(step));
@@ -362,7 +391,9 @@ public:
             return;
         makeRoomFor(undoSteps);
         UndoStep& step = redoSteps.back();
-        replace(step.position, static_cast<Offset>(step.removed.size()), step.inserted);
+        std::string removed = text.copy(step.position, step.position + step.removedLength);
+        replace(step.position, step.removedLength, step.missing);
+        step.missing = std::move(removed);
         typingRunOpen = false;
         undoSteps.push_back(std::move(step));
         redoSteps.pop_back();
@@ -382,8 +413,8 @@ public:
     bool typingRunOpen = false;
 };
 
-EditControl::EditControl(int wrapWidth)
-    : impl(std::make_unique<Impl>(wrapWidth))
+EditControl::EditControl(int wrapWidth, Offset blockBytes)
+    : impl(std::make_unique<Impl>(wrapWidth, blockBytes))
 {
 }
 
@@ -391,12 +422,21 @@ EditControl::~EditControl() = default;
 
 void EditControl::clear()
 {
-    setText({});
+    setText(std::string_view());
 }
 
 std::string EditControl::text() const
 {
     return impl->text.copy(0, impl->length());
+}
+
+std::vector<std::string_view> EditControl::textPieces() const
+{
+    std::vector<std::string_view> pieces;
+    impl->text.storage().forEachPiece(0, impl->length(), [&pieces](const char* first, const char* last) {
+        pieces.emplace_back(first, static_cast<std::size_t>(last - first));
+    });
+    return pieces;
 }
 
 EditControl::Offset EditControl::textLength() const
@@ -407,17 +447,17 @@ EditControl::Offset EditControl::textLength() const
 bool EditControl::setText(std::string_view text)
 {
     text = upToNul(text);
-    if (static_cast<Offset>(text.size()) > impl->capacity)
-        return false;
-    try {
-        impl->text.assign(text);
-    } catch (const std::bad_alloc&) {
-        return false;  // refused like a text over capacity; the old one stays
-    }
-    impl->forgetHistory();
-    impl->moveTo(0, false);
-    impl->notify();
-    return true;
+    return impl->setText([&] { impl->text.assign(text); }, static_cast<Offset>(text.size()));
+}
+
+bool EditControl::setText(GrowingText&& text)
+{
+    return impl->setText([&] { impl->text.take(std::move(text)); }, text.size());
+}
+
+bool EditControl::textEquals(const Bytes& text) const
+{
+    return impl->text.storage() == text;
 }
 
 EditControl::Offset EditControl::selStart() const

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "WrappedText.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The window-less multi-line text control: Windows-1252 bytes with CR LF hard
 // breaks, soft-wrapped into displayed rows of at most wrapWidth() characters.
@@ -13,11 +16,14 @@
 class EditControl {
 public:
     using Offset = std::int64_t;
+    using Bytes = WrappedText::Bytes;  // how the control stores its text
 
     static constexpr Offset defaultCapacity = 0x7FFFFFFE;
     static constexpr int defaultWrapWidth = 42;
+    static constexpr Offset defaultBlockBytes = Offset{64} << 10;
 
-    explicit EditControl(int wrapWidth = defaultWrapWidth);
+    // blockBytes: the size the storage's blocks aim at; small ones for tests.
+    explicit EditControl(int wrapWidth = defaultWrapWidth, Offset blockBytes = defaultBlockBytes);
     ~EditControl();
     EditControl(const EditControl&) = delete;
     EditControl& operator=(const EditControl&) = delete;
@@ -26,8 +32,12 @@ public:
 
     void clear();                              // empty text, caret at 0, undo emptied
     std::string text() const;                  // the exact text, no soft breaks
+    // The text as the pieces it is stored in, without a copy; valid until the next change.
+    std::vector<std::string_view> textPieces() const;
     Offset textLength() const;
     bool setText(std::string_view text);       // takes text up to its first NUL; false if over capacity or out of memory
+    bool setText(GrowingText&& text);          // the same for a finished text without NUL, taken without a copy
+    bool textEquals(const Bytes& text) const;
     Offset selStart() const;                   // lower end of the selection
     Offset selEnd() const;                     // upper end of the selection
     // Row holding offset; an offset at a soft break gives the lower row, one

@@ -1,7 +1,11 @@
 #include "FileDescriptor.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 #include <utility>
 
 FileDescriptor::FileDescriptor(int descriptor) : descriptor(descriptor) {}
@@ -22,12 +26,11 @@ FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
     return *this;
 }
 
-bool FileDescriptor::readUpTo(std::size_t size, std::string& bytes) const
+bool FileDescriptor::readUpTo(std::size_t size, char* bytes, std::size_t& done) const
 {
-    bytes.resize(size);
-    std::size_t done = 0;
+    done = 0;
     while (done < size) {
-        const ssize_t count = ::read(descriptor, bytes.data() + done, size - done);
+        const ssize_t count = ::read(descriptor, bytes + done, size - done);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
@@ -36,19 +39,39 @@ bool FileDescriptor::readUpTo(std::size_t size, std::string& bytes) const
             break;
         done += static_cast<std::size_t>(count);
     }
-    bytes.resize(done);
     return true;
 }
 
 bool FileDescriptor::writeAll(std::string_view bytes) const
 {
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
-        if (count < 0 && errno == EINTR)
+    return writeAll(std::span<const std::string_view>(&bytes, 1));
+}
+
+bool FileDescriptor::writeAll(std::span<const std::string_view> pieces) const
+{
+    std::vector<iovec> left;
+    left.reserve(pieces.size());
+    for (const std::string_view piece : pieces) {
+        if (!piece.empty())
+            left.push_back({const_cast<char*>(piece.data()), piece.size()});
+    }
+    for (std::size_t first = 0; first < left.size();) {
+        const auto count = static_cast<int>(std::min<std::size_t>(left.size() - first, IOV_MAX));
+        const ssize_t written = ::writev(descriptor, left.data() + first, count);
+        if (written < 0 && errno == EINTR)
             continue;
-        if (count <= 0)
+        if (written <= 0)
             return false;
-        bytes.remove_prefix(static_cast<std::size_t>(count));
+        // Past the pieces written in full, into the one written in part.
+        for (auto rest = static_cast<std::size_t>(written); rest > 0;) {
+            iovec& piece = left[first];
+            const std::size_t taken = std::min(rest, piece.iov_len);
+            piece.iov_base = static_cast<char*>(piece.iov_base) + taken;
+            piece.iov_len -= taken;
+            rest -= taken;
+            if (piece.iov_len == 0)
+                ++first;
+        }
     }
     return true;
 }

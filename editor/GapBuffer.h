@@ -24,6 +24,12 @@ public:
     ~GapBuffer() { std::free(data); }
     GapBuffer(const GapBuffer&) = delete;
     GapBuffer& operator=(const GapBuffer&) = delete;
+    GapBuffer(GapBuffer&& other) noexcept { swap(other); }
+    GapBuffer& operator=(GapBuffer&& other) noexcept
+    {
+        GapBuffer(std::move(other)).swap(*this);
+        return *this;
+    }
 
     void swap(GapBuffer& other) noexcept
     {
@@ -86,12 +92,37 @@ public:
 
     void replace(Offset position, Offset removeCount, const T* values, Offset count)
     {
-        T* slots = splice(position, removeCount, count);
+        T* place = splice(position, removeCount, count);
         if (count > 0)
-            std::memcpy(slots, values, static_cast<std::size_t>(count) * sizeof(T));
+            std::memcpy(place, values, static_cast<std::size_t>(count) * sizeof(T));
     }
 
-    void append(T value) { *splice(size(), 0, 1) = value; }
+    void append(T value)
+    {
+        if (!appendInPlace(value))
+            *splice(size(), 0, 1) = value;
+    }
+
+    // Appends when the gap is at the end with room left; false otherwise.
+    bool appendInPlace(T value)
+    {
+        if (gapLength == 0 || gapStart + gapLength != capacity)
+            return false;
+        data[gapStart++] = value;
+        --gapLength;
+        return true;
+    }
+
+    // Exactly count elements with no room to spare: the first min(size(),
+    // count) stay, the rest are for the caller to fill through the result.
+    T* resizeExactly(Offset count)
+    {
+        moveGapTo(size());
+        reallocate(count);
+        gapStart = count;
+        gapLength = 0;
+        return data;
+    }
 
     // Gives up spare room beyond slack.
     void shrink(Offset slack)
@@ -127,9 +158,7 @@ public:
         });
     }
 
-private:
-    Offset physical(Offset index) const { return index < gapStart ? index : index + gapLength; }
-
+    // Calls visit(first, last) for the one or two pieces that [from, to) lies in.
     template <typename Visit>
     void forEachSegment(Offset from, Offset to, Visit visit) const
     {
@@ -138,6 +167,9 @@ private:
         if (to > gapStart)
             visit(data + std::max(from, gapStart) + gapLength, data + to + gapLength);
     }
+
+private:
+    Offset physical(Offset index) const { return index < gapStart ? index : index + gapLength; }
 
     void moveGapTo(Offset position)
     {

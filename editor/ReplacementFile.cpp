@@ -157,9 +157,9 @@ bool ReplacementFile::copyAttributes(const FileDescriptor& original) const
     return true;
 }
 
-bool ReplacementFile::write(std::string_view bytes)
+bool ReplacementFile::write(std::span<const std::string_view> pieces)
 {
-    return file.writeAll(bytes) && file.syncToDisk() && file.close();
+    return file.writeAll(pieces) && file.syncToDisk() && file.close();
 }
 
 bool ReplacementFile::replace(const std::string& target)

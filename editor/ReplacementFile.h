@@ -26,7 +26,7 @@ public:
     // that replacing it would change the file for everyone else.
     bool tookOverAll() const { return complete; }
     // All bytes, flushed to disk; the file is closed afterwards.
-    bool write(std::string_view bytes);
+    bool write(std::span<const std::string_view> pieces);
     bool replace(const std::string& target);
     void discard();
 

@@ -24,8 +24,8 @@ Offset narrowDown(Offset low, Offset high, Offset value, Key key)
 
 }  // namespace
 
-RowStarts::RowStarts(int width)
-    : width(width)
+RowStarts::RowStarts(int width, Offset blockBytes)
+    : width(width), runs(blockBytes)
 {
     runs.append({});
 }
@@ -110,23 +110,25 @@ void RowStarts::swap(RowStarts& other) noexcept
     std::swap(step, other.step);
 }
 
-void RowStarts::append(Offset start, bool afterCut)
-{
-    if (!afterCut) {
-        moveStep(runCount());
-        runs.append({static_cast<std::uint32_t>(start - step.start), static_cast<std::uint32_t>(rowTotal - step.firstRow)});
-    }
-    ++rowTotal;
-}
-
 void RowStarts::finishAppending()
 {
-    runs.shrink(runCount() / 64 + 64);
+    runs.shrinkLast();
 }
 
-void RowStarts::reserve(Offset extraRuns)
+auto RowStarts::storing(const std::vector<Run>& newRuns, Offset firstRow)
 {
-    runs.reserve(extraRuns);
+    return [&newRuns, next = std::size_t{0}, row = firstRow](Stored* out, Offset count) mutable {
+        for (Offset i = 0; i < count; ++i, ++next) {
+            out[i] = {static_cast<std::uint32_t>(newRuns[next].start), static_cast<std::uint32_t>(row)};
+            row += newRuns[next].cuts + 1;
+        }
+    };
+}
+
+void RowStarts::prepare(Offset first, Offset last, const std::vector<Run>& newRuns)
+{
+    moveStep(first);  // changes no row start, only where the pending shift begins
+    runs.prepare(first, last + 1 - first, static_cast<Offset>(newRuns.size()), storing(newRuns, firstRowOf(first)));
 }
 
 void RowStarts::replace(Offset first, Offset last, const std::vector<Run>& newRuns, Offset delta)
@@ -134,12 +136,10 @@ void RowStarts::replace(Offset first, Offset last, const std::vector<Run>& newRu
     moveStep(first);
     const Offset firstRow = firstRowOf(first);
     const Offset oldRows = endRowOf(last) - firstRow;
-    Stored* slots = runs.splice(first, last + 1 - first, static_cast<Offset>(newRuns.size()));
+    runs.commit(first, last + 1 - first, static_cast<Offset>(newRuns.size()), storing(newRuns, firstRow));
     Offset row = firstRow;
-    for (const Run& run : newRuns) {
-        *slots++ = {static_cast<std::uint32_t>(run.start), static_cast<std::uint32_t>(row)};
+    for (const Run& run : newRuns)
         row += run.cuts + 1;
-    }
     // The new runs hold exact values; the pending shift resumes after them.
     const Offset rowDelta = row - firstRow - oldRows;
     rowTotal += rowDelta;

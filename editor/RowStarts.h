@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GapBuffer.h"
+#include "BlockedBuffer.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,7 +29,7 @@ public:
         Offset cuts = 0;
     };
 
-    explicit RowStarts(int width);  // one row at 0
+    explicit RowStarts(int width, Offset blockBytes = BlockedBuffer<char>::defaultBlockBytes);  // one row at 0
 
     Offset count() const { return rowTotal; }
     Offset at(Offset row) const
@@ -60,11 +60,24 @@ public:
     }
 
     void swap(RowStarts& other) noexcept;
-    void append(Offset start, bool afterCut);  // a row after all others; afterCut: the row before it was cut
+    // A row after all others; afterCut: the row before it was cut. Inline, as
+    // wrapping a whole text calls it for every row.
+    void append(Offset start, bool afterCut)
+    {
+        if (!afterCut) {
+            if (step.start != 0 || step.firstRow != 0)
+                moveStep(runCount());
+            else
+                stepRun = runCount();  // what moveStep does then
+            runs.append({static_cast<std::uint32_t>(start - step.start), static_cast<std::uint32_t>(rowTotal - step.firstRow)});
+        }
+        ++rowTotal;
+    }
     void finishAppending();                    // gives up spare room
-    void reserve(Offset extraRuns);            // after it a replace adding that many runs cannot fail
     // Runs first to last become newRuns, which begin where run first began;
-    // the rows after them move by delta.
+    // the rows after them move by delta. prepare() does what may fail, then
+    // replace() with the same runs cannot fail.
+    void prepare(Offset first, Offset last, const std::vector<Run>& newRuns);
     void replace(Offset first, Offset last, const std::vector<Run>& newRuns, Offset delta);
 
     Offset bytesAllocated() const { return runs.allocated() * static_cast<Offset>(sizeof(Stored)); }
@@ -79,6 +92,11 @@ private:
             return {static_cast<std::uint32_t>(value.start + shift.start),
                     static_cast<std::uint32_t>(value.firstRow + shift.firstRow)};
         }
+        friend Stored operator-(Stored value, Stored shift)
+        {
+            return {static_cast<std::uint32_t>(value.start - shift.start),
+                    static_cast<std::uint32_t>(value.firstRow - shift.firstRow)};
+        }
     };
 
     Stored exact(Offset index) const
@@ -92,9 +110,11 @@ private:
     Offset runOfRow(Offset row) const;
     Offset lastRunStartingBy(Offset offset) const;
     void moveStep(Offset index);
+    // Writes newRuns as exact values, numbering rows from firstRow.
+    static auto storing(const std::vector<Run>& newRuns, Offset firstRow);
 
     int width;
-    GapBuffer<Stored> runs;
+    BlockedBuffer<Stored, true> runs;
     Offset rowTotal = 1;
     Offset stepRun = 0;
     Stored step;

@@ -113,25 +113,20 @@ std::string fromUtf8(std::string_view utf8)
     return out;
 }
 
-}  // namespace windows1252
-
-std::string normalizePastedText(std::string_view text)
+std::string fromUtf16(std::u16string_view utf16)
 {
     std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\0')
-            break;
-        if (c == '\r') {
-            out += "\r\n";
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else if (c == '\n') {
-            out += "\r\n";
-        } else {
-            out += c;
-        }
+    out.reserve(utf16.size() + utf16.size() / 16 + 16);
+    for (std::size_t at = 0; at < utf16.size(); ++at) {
+        const char16_t unit = utf16[at];
+        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && at + 1 < utf16.size() && utf16[at + 1] >= 0xDC00
+                          && utf16[at + 1] <= 0xDFFF;
+        if (pair)
+            ++at;  // beyond Windows-1252 like every character outside the basic plane
+        const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+        out += static_cast<char>(surrogate ? '?' : fromCodePoint(unit));
     }
     return out;
 }
+
+}  // namespace windows1252

@@ -18,8 +18,8 @@ std::string toUtf8(std::string_view bytes);
 // Invalid UTF-8 becomes one '?' per offending byte.
 std::string fromUtf8(std::string_view utf8);
 
-}
+// A lone surrogate becomes one '?'. The result keeps some room to grow, for
+// the line breaks that normalising a pasted text adds.
+std::string fromUtf16(std::u16string_view utf16);
 
-// The text as the control takes it from the clipboard: a lone CR or LF becomes
-// CR LF, and a NUL ends the text.
-std::string normalizePastedText(std::string_view text);
+}

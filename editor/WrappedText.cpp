@@ -2,24 +2,26 @@
 
 #include "WrapRule.h"
 
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using Offset = WrappedText::Offset;
 
-// A text not yet stored anywhere, for the wrap rule.
-class PlainSource {
-public:
-    explicit PlainSource(std::string_view text) : text(text) {}
-    Offset size() const { return static_cast<Offset>(text.size()); }
-    char at(Offset offset) const { return text[static_cast<std::size_t>(offset)]; }
-    std::string_view window(Offset from, Offset to) const
-    {
-        return text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-    }
-
-private:
-    std::string_view text;
-};
+// [from, to) of bytes in one piece: in place where it is, else copied to scratch.
+std::string_view windowIn(const WrappedText::Bytes& bytes, Offset from, Offset to, std::string& scratch)
+{
+    const auto length = static_cast<std::size_t>(to - from);
+    if (const char* inPlace = bytes.inOnePiece(from, to))
+        return {inPlace, length};
+    scratch.resize(length);
+    bytes.copyTo(from, to, scratch.data());
+    return scratch;
+}
 
 }  // namespace
 
@@ -66,8 +68,8 @@ private:
     std::string_view insert;
 };
 
-WrappedText::WrappedText(int width)
-    : wrapWidth(width), rows(width)
+WrappedText::WrappedText(int width, Offset blockBytes)
+    : wrapWidth(width), blockBytes(blockBytes), bytes(blockBytes), rows(width, blockBytes)
 {
 }
 
@@ -83,27 +85,109 @@ std::string_view WrappedText::view(Offset from, Offset to) const
     return {bytes.contiguous(from, to), static_cast<std::size_t>(to - from)};
 }
 
-// Unlike view(), this leaves the gap where the edits want it.
+// Unlike view(), this leaves the storage as it is.
 std::string_view WrappedText::window(Offset from, Offset to) const
 {
-    const auto length = static_cast<std::size_t>(to - from);
-    if (const char* inPlace = bytes.inOnePiece(from, to))
-        return {inPlace, length};
-    windowAcrossGap.resize(length);
-    bytes.copyTo(from, to, windowAcrossGap.data());
-    return windowAcrossGap;
+    return windowIn(bytes, from, to, windowAcrossGap);
+}
+
+namespace {
+
+// Calls visit(offset) for the CR of every CR LF that ends in [from, to) of
+// bytes, in order, looking at a vector of bytes at a time where the machine
+// has them. afterCarriageReturn: whether the byte before from is a CR; on
+// return, whether the byte before to is.
+template <typename Visit>
+void forEachLineBreak(const WrappedText::Bytes& bytes, Offset from, Offset to, bool& afterCarriageReturn, Visit visit)
+{
+    Offset base = from;
+    bytes.forEachPiece(from, to, [&](const char* first, const char* last) {
+        const auto length = static_cast<std::size_t>(last - first);
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i carriageReturn = _mm_set1_epi8('\r');
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        for (; i + 16 <= length; i += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i));
+            const auto lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
+            if (lineFeeds == 0) {
+                afterCarriageReturn = first[i + 15] == '\r';
+                continue;
+            }
+            const auto carriageReturns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, carriageReturn)));
+            for (unsigned pairs = lineFeeds & ((carriageReturns << 1) | unsigned{afterCarriageReturn}); pairs != 0;
+                 pairs &= pairs - 1)
+                visit(base + static_cast<Offset>(i) + __builtin_ctz(pairs) - 1);
+            afterCarriageReturn = (carriageReturns >> 15) != 0;
+        }
+#endif
+        for (; i < length; ++i) {
+            if (first[i] == '\n' && afterCarriageReturn)
+                visit(base + static_cast<Offset>(i) - 1);
+            afterCarriageReturn = first[i] == '\r';
+        }
+        base += static_cast<Offset>(length);
+    });
+}
+
+}  // namespace
+
+GrowingText::GrowingText(int width, Offset blockBytes)
+    : width(width), bytes(blockBytes), rows(width, blockBytes)
+{
+}
+
+std::string_view GrowingText::Source::window(Offset from, Offset to) const
+{
+    return windowIn(text.bytes, from, to, text.windowAcrossBlocks);
+}
+
+// A row whose line ends within the width ends there, whatever it holds, so
+// only lines longer than the width ask the wrap rule about their rows. That
+// needs no byte past the line's CR LF.
+void GrowingText::wrapNewBytes()
+{
+    const Source source{*this};
+    forEachLineBreak(bytes, wrapped, bytes.size(), afterCarriageReturn, [&](Offset carriageReturn) {
+        while (carriageReturn - rowStart > width) {
+            const wraprule::RowEnd end = wraprule::endOfRow(source, rowStart, width);
+            rows.append(end.next, end.cut);
+            rowStart = end.next;
+            if (rowStart == carriageReturn + 2)
+                return;
+        }
+        rows.append(carriageReturn + 2, false);
+        rowStart = carriageReturn + 2;
+    });
+    wrapped = bytes.size();
+}
+
+void GrowingText::finish()
+{
+    wrapNewBytes();
+    const Source source{*this};
+    for (wraprule::RowEnd end{rowStart}; (end = wraprule::endOfRow(source, end.next, width)).next >= 0;)
+        rows.append(end.next, end.cut);
+    rows.finishAppending();
+}
+
+void WrappedText::take(GrowingText&& text)
+{
+    bytes.swap(text.bytes);
+    rows.swap(text.rows);
 }
 
 void WrappedText::assign(std::string_view text)
 {
-    const PlainSource source(text);
-    RowStarts wrapped(wrapWidth);
-    for (wraprule::RowEnd end{0}; (end = wraprule::endOfRow(source, end.next, wrapWidth)).next >= 0;)
-        wrapped.append(end.next, end.cut);
-    wrapped.finishAppending();
-    const auto length = static_cast<Offset>(text.size());
-    bytes.assign(text.data(), length, length / 64 + 4096);
-    rows.swap(wrapped);
+    GrowingText copied(wrapWidth, blockBytes);
+    for (std::size_t done = 0; done < text.size();) {
+        const std::size_t count = std::min(text.size() - done, static_cast<std::size_t>(blockBytes));
+        std::copy_n(text.data() + done, count, copied.appendBlock(static_cast<Offset>(count)));
+        done += count;
+        copied.wrapNewBytes();
+    }
+    copied.finish();
+    take(std::move(copied));
 }
 
 namespace {
@@ -157,7 +241,6 @@ void WrappedText::replace(Offset position, Offset removeLength, std::string_view
     }
 
     // Everything that may fail comes before the first change.
-    bytes.reserve(delta);
     const Edited after(*this, position, removeLength, insert);
     const RowStarts::Run head{rows.run(firstRun).start, firstRow - rows.firstRowOf(firstRun)};
     rewrapped.clear();
@@ -187,8 +270,15 @@ void WrappedText::replace(Offset position, Offset removeLength, std::string_view
         appendRun(rewrapped, {end.next, cutsAhead}, end.cut);
         end.next += cutsAhead * wrapWidth;
     }
-    rows.reserve(static_cast<Offset>(rewrapped.size()) - (lastRun + 1 - firstRun));
+    auto inserted = [from = insert.data()](char* out, Offset count) mutable {
+        std::copy(from, from + count, out);
+        from += count;
+    };
+    bytes.prepare(position, removeLength, insertLength, inserted);
+    rows.prepare(firstRun, lastRun, rewrapped);
 
-    bytes.replace(position, removeLength, insert.data(), insertLength);
+    bytes.commit(position, removeLength, insertLength, inserted);
     rows.replace(firstRun, lastRun, rewrapped, delta);
+    if (rewrapped.capacity() > 4096)
+        std::vector<RowStarts::Run>().swap(rewrapped);  // a large paste's rows are not kept for the next edit
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GapBuffer.h"
+#include "BlockedBuffer.h"
 #include "RowStarts.h"
 
 #include <cstdint>
@@ -8,12 +8,52 @@
 #include <string_view>
 #include <vector>
 
+// A whole text filled from its end a block at a time, as a file is read, and
+// wrapped as each block comes, while its bytes are still in the cache: for a
+// WrappedText to take without a copy.
+class GrowingText {
+public:
+    using Offset = std::int64_t;
+    using Bytes = BlockedBuffer<char>;
+
+    explicit GrowingText(int width, Offset blockBytes = Bytes::defaultBlockBytes);
+
+    Offset size() const { return bytes.size(); }
+    const Bytes& storage() const { return bytes; }
+    // As Bytes::appendBlock and Bytes::resizeLastBlock.
+    char* appendBlock(Offset count) { return bytes.appendBlock(count); }
+    char* resizeLastBlock(Offset count) { return bytes.resizeLastBlock(count); }
+    void wrapNewBytes();  // rows for the bytes added since the last call
+    void finish();  // the rows after the last line break; nothing may be added afterwards
+
+private:
+    friend class WrappedText;
+
+    // The wrap rule's view of the bytes so far.
+    struct Source {
+        const GrowingText& text;
+        Offset size() const { return text.bytes.size(); }
+        char at(Offset offset) const { return text.bytes.at(offset); }
+        std::string_view window(Offset from, Offset to) const;
+    };
+
+    int width;
+    Bytes bytes;
+    RowStarts rows;
+    Offset wrapped = 0;   // bytes looked at by wrapNewBytes
+    Offset rowStart = 0;  // the row being wrapped
+    bool afterCarriageReturn = false;
+    mutable std::string windowAcrossBlocks;
+};
+
 // The text's bytes together with the start offset of every displayed row.
 class WrappedText {
 public:
     using Offset = std::int64_t;
+    using Bytes = BlockedBuffer<char>;
 
-    explicit WrappedText(int width);
+    // blockBytes: the size the storage's blocks aim at; small ones for tests.
+    explicit WrappedText(int width, Offset blockBytes = Bytes::defaultBlockBytes);
 
     int width() const { return wrapWidth; }
     Offset length() const { return bytes.size(); }
@@ -21,7 +61,9 @@ public:
     std::string copy(Offset from, Offset to) const;
     std::string_view view(Offset from, Offset to) const;  // valid until the next change
 
+    const Bytes& storage() const { return bytes; }
     void assign(std::string_view text);
+    void take(GrowingText&& text);  // after its finish()
     void replace(Offset position, Offset removeLength, std::string_view insert);
 
     Offset rowCount() const { return rows.count(); }
@@ -41,8 +83,9 @@ private:
     Offset firstRowLookingAt(Offset offset, Offset row) const;
 
     int wrapWidth;
-    // Handing out a row as one piece may move the gap; the text stays the same.
-    mutable GapBuffer<char> bytes;
+    Offset blockBytes;
+    // Handing out a row as one piece may move bytes between blocks; the text stays the same.
+    mutable Bytes bytes;
     RowStarts rows;
     std::vector<RowStarts::Run> rewrapped;
     mutable std::string windowAcrossGap;  // a window's bytes when they are not in one piece

@@ -9,6 +9,7 @@ packages=(
   qt6-translations-l10n libgl-dev libxkbcommon-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox xclip
+  libxtst-dev libxdamage-dev
   dbus dbus-bin at-spi2-core python3-pyatspi
   qt6-wayland weston
   fontconfig fonts-liberation2 fonts-wine

@@ -47,7 +47,8 @@ start_kladdo() {
     "$1" >"$E2E_HOME/kladdo.log" 2>&1 &
     KLADDO_PID=$!
     WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kladdo$' | head -n1) || true
-    [ -n "$WINDOW" ] || fail "the window 'Kladdo' did not appear"
+    [ -n "$WINDOW" ] || fail "the window 'Kladdo' did not appear (process $(kill -0 "$KLADDO_PID" 2>/dev/null \
+        && echo running || echo gone); windows: $(xwininfo -root -tree 2>/dev/null | grep -ci kladdo))"
 }
 
 # Polls every 0.1 s, for up to $1 seconds, until the rest of the line succeeds.

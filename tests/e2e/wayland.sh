@@ -37,5 +37,5 @@ wait "$KLADDO_PID" 2>/dev/null || true
 KLADDO_PID=""
 
 # The test makes a runtime folder of its own: name the socket by its path.
-WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/kladdo-test" TMPDIR="$E2E_HOME" LANG=de_DE.UTF-8 "$WAYLAND_TEST" || fail "the window misbehaved under Wayland"
+WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/kladdo-test" TMPDIR="$E2E_HOME" LANG=de_DE.UTF-8 stdbuf -oL "$WAYLAND_TEST" || fail "the window misbehaved under Wayland"
 echo "ok"

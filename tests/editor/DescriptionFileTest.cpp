@@ -54,25 +54,6 @@ std::string allBytes()
     return bytes;
 }
 
-// The straightforward forward version to compare the in-place one against.
-std::string referenceNormalization(std::string_view bytes)
-{
-    std::string result;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const bool cr = bytes[i] == '\r';
-        const bool lf = bytes[i] == '\n';
-        if (cr && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            result += "\r\n";
-            ++i;
-        } else if (cr || lf) {
-            result += "\r\n";
-        } else {
-            result += bytes[i];
-        }
-    }
-    return result;
-}
-
 enum class Identity { Current, Nobody };
 
 // Runs report in a forked child, as nobody or with a file size limit, and
@@ -193,43 +174,6 @@ protected:
     EditControl control;
 };
 
-TEST(NormalizeLineBreaks, turnsEveryLoneBreakIntoCrLf)
-{
-    const struct {
-        std::string_view bytes;
-        std::string_view normalized;
-    } cases[] = {
-        {"", ""},
-        {"ohne Umbruch", "ohne Umbruch"},
-        {"a\r\nb", "a\r\nb"},
-        {"a\nb", "a\r\nb"},
-        {"a\rb", "a\r\nb"},
-        {"\n", "\r\n"},
-        {"\r", "\r\n"},
-        {"\n\r", "\r\n\r\n"},
-        {"\r\r\n", "\r\n\r\n"},
-        {"\r\n\n", "\r\n\r\n"},
-        {"a\r\n\r", "a\r\n\r\n"},
-        {std::string_view("a\0\nb\0", 5), std::string_view("a\0\r\nb\0", 6)},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(normalizeLineBreaks(c.bytes), c.normalized) << testing::PrintToString(std::string(c.bytes));
-}
-
-TEST(NormalizeLineBreaks, agreesWithTheForwardVersionOnRandomBytes)
-{
-    std::mt19937 generator(4711);
-    const char alphabet[] = {'a', '\r', '\n', '\0', '\xE4'};
-    std::uniform_int_distribution<int> pick(0, 4);
-    std::uniform_int_distribution<int> length(0, 300);
-    for (int round = 0; round < 5000; ++round) {
-        std::string bytes;
-        for (int i = length(generator); i > 0; --i)
-            bytes += alphabet[pick(generator)];
-        ASSERT_EQ(normalizeLineBreaks(bytes), referenceNormalization(bytes)) << testing::PrintToString(bytes);
-    }
-}
-
 TEST_F(DescriptionFileTest, loadsNormalizedTextAndSavesItBack)
 {
     const struct {
@@ -335,6 +279,75 @@ TEST_F(DescriptionFileTest, textOverCapacityIsRefusedWithDrawingBackOn)
     // Only what comes before the NUL has to fit.
     LoadFromFile(control, writeFile("klein.diz", std::string("kurz\0und lang", 13)));
     EXPECT_EQ(control.text(), "kurz");
+}
+
+// The file is read a block at a time: a CR LF split between two reads is
+// one pair, a CR at the end of one read before something else is lone.
+TEST_F(DescriptionFileTest, lineBreaksAcrossReadsAreNormalizedLikeAnyOther)
+{
+    const struct {
+        std::string_view inFile;
+        std::string_view inText;
+    } breaks[] = {{"\r\n", "\r\n"}, {"\r", "\r\n"}, {"\n", "\r\n"}, {"\n\r", "\r\n\r\n"}, {"\r\r\n", "\r\n\r\n"}};
+    std::string file;
+    std::string expected;
+    int next = 0;
+    for (std::size_t boundary = 4096; boundary <= (std::size_t{1} << 18); boundary += 4096) {
+        for (std::size_t before = 0; before < 3; ++before) {  // the break ends just before, at or after the boundary
+            const auto& lineBreak = breaks[next++ % std::size(breaks)];
+            const std::size_t end = file.size() + lineBreak.inFile.size();
+            const std::size_t fill = std::max<std::size_t>(1, boundary + before - std::min(boundary + before, end - 1));
+            file.append(fill, 'x').append(lineBreak.inFile);
+            expected.append(fill, 'x').append(lineBreak.inText);
+        }
+    }
+    file += "\r";  // a lone CR as the very last byte
+    expected += "\r\n";
+    LoadFromFile(control, writeFile("bloecke.diz", file));
+    const std::string loaded = control.text();
+    const auto differs = std::mismatch(loaded.begin(), loaded.end(), expected.begin(), expected.end());
+    EXPECT_EQ(differs.first - loaded.begin(), static_cast<std::ptrdiff_t>(loaded.size())) << "of " << loaded.size();
+    EXPECT_EQ(loaded.size(), expected.size());
+}
+
+// Reading stops at the first NUL: bytes after it never reach the text, so a
+// huge file of zeros costs nothing, and only what comes before the NUL has to
+// fit into the capacity.
+TEST_F(DescriptionFileTest, hugeSparseFilesGiveTheTextBeforeTheirFirstNul)
+{
+    const struct {
+        const char* name;
+        std::string head;  // followed by holes, which read as NUL bytes
+        std::uintmax_t size;
+        EditControl::Offset capacity;
+        std::string loaded;  // "refused": over capacity
+    } cases[] = {
+        {"64 GB of zeros", "", std::uintmax_t{64} << 30, EditControl::defaultCapacity, ""},
+        {"a line, then 8 GB of holes", "Zeile\n", std::uintmax_t{8} << 30, EditControl::defaultCapacity, "Zeile\r\n"},
+        {"more than a block before the holes", std::string(200000, 'a'), std::uintmax_t{4} << 30,
+         EditControl::defaultCapacity, std::string(200000, 'a')},
+        {"exactly the capacity before the holes", "zehn Zeich", std::uintmax_t{8} << 30, 10, "zehn Zeich"},
+        {"over the capacity before the holes", "elf Zeichen", std::uintmax_t{8} << 30, 10, "refused"},
+        {"over the capacity once normalised", "neun\n\n\n\n", std::uintmax_t{8} << 30, 11, "refused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeFile("sparse.diz", c.head);
+        std::error_code error;
+        fs::resize_file(path, c.size, error);
+        if (error)
+            GTEST_SKIP() << "no sparse files of " << c.size << " bytes here: " << error.message();
+        ASSERT_TRUE(control.setText("vorher"));
+        control.setCapacity(c.capacity);
+        if (c.loaded == "refused") {
+            expectFailure<EInvalidOperation>([&] { LoadFromFile(control, path); }, capacityFailure);
+            EXPECT_EQ(control.text(), "vorher");
+        } else {
+            LoadFromFile(control, path);
+            EXPECT_EQ(control.text(), c.loaded);
+        }
+        control.setCapacity(EditControl::defaultCapacity);
+    }
 }
 
 TEST_F(DescriptionFileTest, saveWritesExactlyTheTextAndReplacesWithoutAsking)
@@ -735,6 +748,30 @@ TEST_F(DescriptionFileTest, savingKeepsOwnerGroupAclAndExtendedAttributes)
         EXPECT_EQ(attributesOf(path), c.attributes);
         EXPECT_EQ(entries(), std::set<std::string>{"FILE_ID.DIZ"});
     }
+}
+
+// The text goes to the file from the pieces the control keeps it in: more
+// of them than one system call takes, with gaps inside blocks after edits.
+TEST_F(DescriptionFileTest, saveWritesTheTextFromEveryPieceOfItsStorage)
+{
+    EditControl pieces(EditControl::defaultWrapWidth, 16);
+    std::string text;
+    for (int line = 0; line < 2000; ++line)
+        text += "Zeile " + std::to_string(line) + " mit etwas Text\r\n";
+    ASSERT_TRUE(pieces.setText(text));
+    for (const EditControl::Offset place : {5, 30000, 17, 52000}) {
+        pieces.select(place, place + 3);
+        pieces.typeText("\xE4");
+    }
+    ASSERT_GT(pieces.textPieces().size(), std::size_t{3000});
+    const std::string path = pathOf("FILE_ID.DIZ");
+    const std::string other = pathOf("zweiter Name");
+    SaveToFile(pieces, path);
+    EXPECT_EQ(readFile(path), pieces.text());
+    fs::create_hard_link(path, other);  // now written in place
+    pieces.typeText("!");
+    SaveToFile(pieces, path);
+    EXPECT_EQ(readFile(other), pieces.text());
 }
 
 TEST_F(DescriptionFileTest, fileWithTwoNamesIsWrittenInPlace)

@@ -22,6 +22,13 @@ using Clock = std::chrono::steady_clock;
 constexpr unsigned firstSeed = 1;
 constexpr unsigned lastSeed = 1000000;
 constexpr int widths[] = {1, 2, 3, 5, 8, 13, 42};
+// Small blocks of storage put block boundaries into edits, rows and queries.
+constexpr Offset blockSizes[] = {16, 40, 256, EditControl::defaultBlockBytes};
+
+Offset blockBytesFor(unsigned seed)
+{
+    return blockSizes[seed / std::size(widths) % std::size(blockSizes)];
+}
 
 std::optional<unsigned> onlySeed()
 {
@@ -62,7 +69,7 @@ TEST(EditControlFuzz, RandomOperationsMatchTheReferenceModel)
         std::mt19937 random(seed);
         const int width = widths[seed % std::size(widths)];
         const bool longWords = seed % 11 == 0;
-        EditControl control(width);
+        EditControl control(width, blockBytesFor(seed));
         ReferenceModel model(width);
         if (seed % 5 == 0) {
             const Offset capacity = std::uniform_int_distribution<Offset>(0, 400)(random);
@@ -77,7 +84,8 @@ TEST(EditControlFuzz, RandomOperationsMatchTheReferenceModel)
                 model.setText("restart");
             }
             ASSERT_TRUE(randomedits::sameAsReference(control, model))
-                << "KLADDO_FUZZ_SEED=" << seed << ", width " << width << ", operations: " << log.str();
+                << "KLADDO_FUZZ_SEED=" << seed << ", width " << width << ", block bytes " << blockBytesFor(seed)
+                << ", operations: " << log.str();
         }
     });
     RecordProperty("seeds", static_cast<int>(seeds));
@@ -90,7 +98,7 @@ TEST(EditControlFuzz, ArbitraryReplacementsRewrapLikeAFreshWrap)
     const unsigned seeds = forSeeds([](unsigned seed) {
         std::mt19937 random(seed);
         const int width = widths[seed % std::size(widths)];
-        WrappedText text(width);
+        WrappedText text(width, blockBytesFor(seed));
         text.assign(randomedits::randomText(random, width, 12, false));
         std::ostringstream log;
         for (int step = 0; step < 300; ++step) {
@@ -105,7 +113,8 @@ TEST(EditControlFuzz, ArbitraryReplacementsRewrapLikeAFreshWrap)
             bool same = text.rowCount() == fresh.rowCount();
             for (Offset row = 0; same && row < fresh.rowCount(); ++row)
                 same = text.rowStart(row) == fresh.rowStart(row);
-            ASSERT_TRUE(same) << "KLADDO_FUZZ_SEED=" << seed << ", width " << width << ", edits: " << log.str();
+            ASSERT_TRUE(same) << "KLADDO_FUZZ_SEED=" << seed << ", width " << width << ", block bytes "
+                              << blockBytesFor(seed) << ", edits: " << log.str();
             if (text.length() > 3000)
                 text.assign("restart");
         }

@@ -569,6 +569,8 @@ struct RandomRun {
     unsigned seed;
     Offset capacity;
     bool longWords = false;
+    // Small blocks put block boundaries into every edit, row and query.
+    Offset blockBytes = EditControl::defaultBlockBytes;
 };
 
 class EditControlAgainstReference : public testing::TestWithParam<RandomRun> {};
@@ -577,7 +579,7 @@ TEST_P(EditControlAgainstReference, RandomEditsKeepEveryRowAndQueryRight)
 {
     const RandomRun run = GetParam();
     std::mt19937 random(run.seed);
-    EditControl control(run.width);
+    EditControl control(run.width, run.blockBytes);
     ReferenceModel model(run.width);
     control.setCapacity(run.capacity);
     model.setCapacity(run.capacity);
@@ -605,6 +607,11 @@ INSTANTIATE_TEST_SUITE_P(Runs, EditControlAgainstReference, testing::Values(
     RandomRun{42, 6, EditControl::defaultCapacity, true},
     RandomRun{42, 7, EditControl::defaultCapacity, true},
     RandomRun{8, 8, EditControl::defaultCapacity, true},
-    RandomRun{42, 9, 9000, true}));
+    RandomRun{42, 9, 9000, true},
+    RandomRun{8, 10, EditControl::defaultCapacity, false, 16},
+    RandomRun{42, 11, EditControl::defaultCapacity, false, 24},
+    RandomRun{12, 12, 300, false, 40},
+    RandomRun{42, 13, EditControl::defaultCapacity, true, 64},
+    RandomRun{8, 14, EditControl::defaultCapacity, true, 256}));
 
 }  // namespace

@@ -43,13 +43,17 @@ TEST(Windows1252, Utf8Conversion)
         EXPECT_EQ(windows1252::fromUtf8(c.utf8), c.bytes) << c.utf8;
 }
 
-TEST(Windows1252, NormaliseLineBreaks)
+TEST(Windows1252, Utf16ConversionAgreesWithUtf8)
 {
-    struct Case { std::string in; std::string out; };
-    for (const Case& c : {Case{"a\r\nb", "a\r\nb"}, Case{"a\nb", "a\r\nb"}, Case{"a\rb", "a\r\nb"},
-                          Case{"\n\r", "\r\n\r\n"}, Case{"\r\r\n", "\r\n\r\n"}, Case{"end\r", "end\r\n"},
-                          Case{std::string("ab\0\ncd", 6), "ab"}, Case{"", ""}})
-        EXPECT_EQ(normalizePastedText(c.in), c.out);
+    struct Case { std::u16string utf16; std::string bytes; };
+    for (const Case& c : {Case{u"L\u00E4nge \u20AC", "L\xE4nge \x80"},
+                          Case{u"\u65E5\u672C", "??"},
+                          Case{u"a\U0001F600b", "a?b"},                 // a surrogate pair is one character
+                          Case{std::u16string(u"a\xD800" "b"), "a?b"},  // lone surrogates
+                          Case{std::u16string(u"\xDC00"), "?"},
+                          Case{u"\u0081\u0080", "\x81?"},                 // C1 controls as in fromUtf8
+                          Case{u"", ""}})
+        EXPECT_EQ(windows1252::fromUtf16(c.utf16), c.bytes);
 }
 
 }  // namespace
