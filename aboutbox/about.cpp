@@ -26,9 +26,9 @@ void TAboutBox::wireEvents()
 void TAboutBox::FormCreate(QObject*)
 {
     const int iconSize = style()->pixelMetric(QStyle::PM_LargeIconSize);
-    Image1->setPixmap(TApplication::instance()->Icon().pixmap(iconSize, iconSize));
+    Image1->setPixmap(TApplication::instance()->icon().pixmap(iconSize, iconSize));
     Image1->resize(Image1->sizeHint());
-    Name->setCaption(TApplication::instance()->Title());
+    Name->setCaption(TApplication::instance()->title());
 }
 
 void TAboutBox::OKButtonClick(QObject*)

@@ -10,12 +10,12 @@ TAbout::TAbout(QObject* owner)
 {
 }
 
-QString TAbout::ProgramVersion() const { return programVersion; }
-void TAbout::setProgramVersion(const QString& text) { programVersion = text; }
-QString TAbout::Programname() const { return programname; }
-void TAbout::setProgramname(const QString& text) { programname = text; }
-QString TAbout::Extrainfo() const { return extrainfo; }
-void TAbout::setExtrainfo(const QString& text) { extrainfo = text; }
+QString TAbout::programVersion() const { return m_programVersion; }
+void TAbout::setProgramVersion(const QString& text) { m_programVersion = text; }
+QString TAbout::programname() const { return m_programname; }
+void TAbout::setProgramname(const QString& text) { m_programname = text; }
+QString TAbout::extrainfo() const { return m_extrainfo; }
+void TAbout::setExtrainfo(const QString& text) { m_extrainfo = text; }
 
 bool TAbout::Execute()
 {
@@ -23,13 +23,13 @@ bool TAbout::Execute()
     // here for this one showing and freed on every way out, failures included.
     const auto dialog = std::make_unique<TAboutBox>();
     box = dialog.get();
-    box->Name->setCaption(programname);
-    box->Version->setCaption(programVersion);
-    box->Extrainfo->setCaption(extrainfo);
-    if (programname.isEmpty())
-        box->Name->setCaption(TApplication::instance()->Title());
-    if (programVersion.isEmpty())
+    box->Name->setCaption(m_programname);
+    box->Version->setCaption(m_programVersion);
+    box->Extrainfo->setCaption(m_extrainfo);
+    if (m_programname.isEmpty())
+        box->Name->setCaption(TApplication::instance()->title());
+    if (m_programVersion.isEmpty())
         box->Version->setCaption(QStringLiteral("Version 1.00"));
-    box->ShowModal();
+    box->showModal();
     return true;
 }

@@ -10,27 +10,27 @@ class TAboutBox;
 // dialog on each Execute. It has no window of its own.
 class TAbout : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString ProgramVersion READ ProgramVersion WRITE setProgramVersion)
-    Q_PROPERTY(QString Programname READ Programname WRITE setProgramname)
-    Q_PROPERTY(QString Extrainfo READ Extrainfo WRITE setExtrainfo)
+    Q_PROPERTY(QString ProgramVersion READ programVersion WRITE setProgramVersion)
+    Q_PROPERTY(QString Programname READ programname WRITE setProgramname)
+    Q_PROPERTY(QString Extrainfo READ extrainfo WRITE setExtrainfo)
 
 public:
     explicit TAbout(QObject* owner = nullptr);
 
     QPointer<TAboutBox> box;    // the dialog of the Execute under way, null otherwise
 
-    QString ProgramVersion() const;
+    QString programVersion() const;
     void setProgramVersion(const QString& text);
-    QString Programname() const;
+    QString programname() const;
     void setProgramname(const QString& text);
-    QString Extrainfo() const;
+    QString extrainfo() const;
     void setExtrainfo(const QString& text);
 
     // Shows the dialog modally; true however it was closed.
     Q_INVOKABLE bool Execute();
 
 private:
-    QString programVersion;
-    QString programname;
-    QString extrainfo;
+    QString m_programVersion;
+    QString m_programname;
+    QString m_extrainfo;
 };

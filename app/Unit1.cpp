@@ -64,8 +64,8 @@ void TForm1::wireEvents()
     auto guarded = [application](auto handler) {
         return [application, handler] { application->guard(handler); };
     };
-    connect(Memo1, &TMemo::Click, this, guarded([this] { Memo1Click(Memo1); }));
-    connect(Memo1, &TMemo::KeyUp, this, [this, application](int key, Qt::KeyboardModifiers shift) {
+    connect(Memo1, &TMemo::clicked, this, guarded([this] { Memo1Click(Memo1); }));
+    connect(Memo1, &TMemo::keyReleased, this, [this, application](int key, Qt::KeyboardModifiers shift) {
         application->guard([&] { Memo1KeyUp(Memo1, key, shift); });
     });
     connect(Normal1, &QAction::triggered, this, guarded([this] { Normal1Click(Normal1); }));
@@ -98,7 +98,7 @@ void TForm1::FormCreate(QObject*)
 
 void TForm1::DisplayHint(QObject*)
 {
-    StatusBar1->setPanelText(1, QStringLiteral(" ") + TApplication::instance()->Hint());
+    StatusBar1->setPanelText(1, QStringLiteral(" ") + TApplication::instance()->hint());
 }
 
 void TForm1::RxSpeedButton5Click(QObject*)
@@ -124,13 +124,13 @@ void TForm1::MitVorlage1Click(QObject*)
 void TForm1::RxSpeedButton2Click(QObject*)
 {
     if (OpenDialog1->Execute())
-        LoadFromFile(Memo1->control(), QFile::encodeName(OpenDialog1->FileName()).toStdString());
+        LoadFromFile(Memo1->control(), QFile::encodeName(OpenDialog1->fileName()).toStdString());
 }
 
 void TForm1::RxSpeedButton3Click(QObject*)
 {
     if (SaveDialog1->Execute())
-        SaveToFile(Memo1->control(), QFile::encodeName(SaveDialog1->FileName()).toStdString());
+        SaveToFile(Memo1->control(), QFile::encodeName(SaveDialog1->fileName()).toStdString());
 }
 
 void TForm1::Memo1KeyUp(QObject*, int&, Qt::KeyboardModifiers)

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
         TForm1 Form1;
         application.setMainForm(&Form1);
         Form1.show();
-        code = application.Run();
+        code = application.run();
     }
     TApplication::endBeforeWaylandTeardown(code);
     return code;

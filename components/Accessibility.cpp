@@ -28,23 +28,23 @@ public:
 
     QAccessible::Role role() const override
     {
-        return button()->DropDownMenu() ? QAccessible::ButtonMenu : QAccessible::Button;
+        return button()->dropDownMenu() ? QAccessible::ButtonMenu : QAccessible::Button;
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
         state.pressed = button()->isDown();
-        state.hasPopup = button()->DropDownMenu() != nullptr;
+        state.hasPopup = button()->dropDownMenu() != nullptr;
         return state;
     }
 
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name && button()->accessibleName().isEmpty())
-            return withoutMnemonic(button()->Caption());
+            return withoutMnemonic(button()->caption());
         if (kind == QAccessible::Description && button()->accessibleDescription().isEmpty())
-            return button()->Hint();
+            return button()->hint();
         return QAccessibleWidget::text(kind);
     }
 
@@ -53,14 +53,14 @@ public:
     {
         if (!button()->isEnabled())
             return {};
-        if (button()->DropDownMenu())
+        if (button()->dropDownMenu())
             return {pressAction(), showMenuAction()};
         return {pressAction()};
     }
 
     QStringList keyBindingsForAction(const QString& action) const override
     {
-        const QString accelerator = button()->Accelerator();
+        const QString accelerator = button()->accelerator();
         if (!actionNames().contains(action) || accelerator.isEmpty())
             return {};
         return {QStringLiteral("Alt+") + accelerator.toUpper()};
@@ -72,7 +72,7 @@ public:
         if (!actionNames().contains(action))
             return;
         TRxSpeedButton* target = button();
-        if (target->DropDownMenu())
+        if (target->dropDownMenu())
             QMetaObject::invokeMethod(target, &TRxSpeedButton::dropDown, Qt::QueuedConnection);
         else
             target->animateClick();
@@ -93,13 +93,13 @@ public:
 
     QAccessible::Role role() const override
     {
-        return panel()->Caption().isEmpty() && childCount() > 0 ? QAccessible::Pane : QAccessible::StaticText;
+        return panel()->caption().isEmpty() && childCount() > 0 ? QAccessible::Pane : QAccessible::StaticText;
     }
 
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name && panel()->accessibleName().isEmpty())
-            return panel()->Caption();
+            return panel()->caption();
         return QAccessibleWidget::text(kind);
     }
 

@@ -31,7 +31,7 @@ QString hintOf(const QWidget* w)
     QString hint;
     for (; w && hint.isEmpty(); w = w->parentWidget()) {
         if (const THintControl* hinted = THintControl::of(w))
-            hint = hinted->Hint();
+            hint = hinted->hint();
     }
     const qsizetype bar = hint.indexOf(QLatin1Char('|'));
     return bar < 0 ? hint : hint.mid(bar + 1);
@@ -119,12 +119,12 @@ void TApplication::wireEvents()
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, &TApplication::updateHint);
 }
 
-QString TApplication::Title() const { return d->title; }
+QString TApplication::title() const { return d->title; }
 void TApplication::setTitle(const QString& title) { d->title = title; }
 
-QIcon TApplication::Icon() const { return windowIcon(); }
+QIcon TApplication::icon() const { return windowIcon(); }
 
-QString TApplication::Hint() const { return d->hint; }
+QString TApplication::hint() const { return d->hint; }
 
 void TApplication::setHint(const QString& hint)
 {
@@ -201,7 +201,7 @@ void TApplication::cancelMouseCapture()
     sendEvent(target, &release);
 }
 
-QWidget* TApplication::MainForm() const { return d->mainForm; }
+QWidget* TApplication::mainForm() const { return d->mainForm; }
 
 void TApplication::setMainForm(QWidget* form)
 {
@@ -223,7 +223,7 @@ void TApplication::endWithMainForm()
     QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
-int TApplication::Run()
+int TApplication::run()
 {
     if (!d->mainForm || d->mainFormClosed)
         return 0;

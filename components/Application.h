@@ -21,11 +21,11 @@ public:
 
     static TApplication* instance();
 
-    QString Title() const;
+    QString title() const;
     void setTitle(const QString& title);
-    QIcon Icon() const;                         // "MAINICON", else the system's default
+    QIcon icon() const;                         // "MAINICON", else the system's default
 
-    QString Hint() const;
+    QString hint() const;
     void setHint(const QString& hint);          // runs the hint-changed handler when the text changes
     void setOnHint(std::function<void(QObject* sender)> handler);
 
@@ -35,10 +35,10 @@ public:
     void guard(const std::function<void()>& handler);
     void handleException(const std::exception& failure);   // the failure report
 
-    QWidget* MainForm() const;
+    QWidget* mainForm() const;
     void setMainForm(QWidget* form);
 
-    int Run();                                  // the message loop; 0 once the main form has closed
+    int run();                                  // the message loop; 0 once the main form has closed
 
     // Call with the exit code once the windows are gone. Qt 6.4's Wayland
     // client can hang for good while it stops its event thread at teardown,

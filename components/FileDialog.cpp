@@ -69,16 +69,16 @@ QStringList patternsOf(const QString& patternList)
 
 TFileDialog::TFileDialog(QObject* owner, QFileDialog::AcceptMode mode)
     : QObject(owner)
-    , mode(mode)
+    , m_mode(mode)
 {
 }
 
-QString TFileDialog::Filter() const { return filter; }
-void TFileDialog::setFilter(const QString& filter) { this->filter = filter; }
-int TFileDialog::FilterIndex() const { return filterIndex; }
-void TFileDialog::setFilterIndex(int index) { filterIndex = index; }
-QString TFileDialog::FileName() const { return fileName; }
-void TFileDialog::setFileName(const QString& fileName) { this->fileName = fileName; }
+QString TFileDialog::filter() const { return m_filter; }
+void TFileDialog::setFilter(const QString& filter) { m_filter = filter; }
+int TFileDialog::filterIndex() const { return m_filterIndex; }
+void TFileDialog::setFilterIndex(int index) { m_filterIndex = index; }
+QString TFileDialog::fileName() const { return m_fileName; }
+void TFileDialog::setFileName(const QString& fileName) { m_fileName = fileName; }
 
 bool TFileDialog::Execute()
 {
@@ -96,7 +96,7 @@ bool TFileDialog::Execute()
 QList<TFileDialog::FilterEntry> TFileDialog::filterEntries() const
 {
     QList<FilterEntry> entries;
-    const QStringList parts = filter.split(QLatin1Char('|'));
+    const QStringList parts = m_filter.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         entries.append({parts.at(i), patternsOf(parts.at(i + 1))});
     return entries;
@@ -139,7 +139,7 @@ void TFileDialog::configure(QFileDialog& dialog, const QList<FilterEntry>& entri
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setAcceptMode(mode);
+    dialog.setAcceptMode(m_mode);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setWindowModality(Qt::ApplicationModal);
 
@@ -153,23 +153,23 @@ void TFileDialog::configure(QFileDialog& dialog, const QList<FilterEntry>& entri
             if (model && index >= 0)
                 model->setNameFilters(entries.at(index).patterns);
         };
-        const int index = filterIndex >= 1 && filterIndex <= entries.size() ? filterIndex - 1 : 0;
+        const int index = m_filterIndex >= 1 && m_filterIndex <= entries.size() ? m_filterIndex - 1 : 0;
         dialog.selectNameFilter(qtFilters.at(index));
         applyPatterns();
         // Qt hands "*" to the model first; ours replace it.
         connect(&dialog, &QFileDialog::filterSelected, &dialog, applyPatterns);
     }
 
-    if (!fileName.isEmpty())
-        dialog.selectFile(fileName);
+    if (!m_fileName.isEmpty())
+        dialog.selectFile(m_fileName);
 }
 
 void TFileDialog::takeResults(const QFileDialog& dialog, const QList<FilterEntry>& entries)
 {
-    fileName = QDir::cleanPath(QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+    m_fileName = QDir::cleanPath(QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
     const int index = selectedEntry(dialog, entries);
     if (index >= 0)
-        filterIndex = index + 1;
+        m_filterIndex = index + 1;
 }
 
 TOpenDialog::TOpenDialog(QObject* owner)

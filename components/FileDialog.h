@@ -15,11 +15,11 @@ class TFileDialog : public QObject {
     Q_OBJECT
 
 public:
-    QString Filter() const;
+    QString filter() const;
     void setFilter(const QString& filter);
-    int FilterIndex() const;
+    int filterIndex() const;
     void setFilterIndex(int index);
-    QString FileName() const;                  // the full path after a confirmed showing
+    QString fileName() const;                  // the full path after a confirmed showing
     void setFileName(const QString& fileName);
 
     // Shows the dialog modally over all of the program's windows. True when
@@ -42,10 +42,10 @@ private:
     void configure(QFileDialog& dialog, const QList<FilterEntry>& entries) const;
     void takeResults(const QFileDialog& dialog, const QList<FilterEntry>& entries);
 
-    QFileDialog::AcceptMode mode;
-    QString filter;
-    int filterIndex = 1;
-    QString fileName;
+    QFileDialog::AcceptMode m_mode;
+    QString m_filter;
+    int m_filterIndex = 1;
+    QString m_fileName;
 };
 
 class TOpenDialog : public TFileDialog {

@@ -20,24 +20,24 @@ TForm::TForm(QWidget* parent)
 
 TForm::~TForm()
 {
-    if (modalLoop)
-        modalLoop->exit();
+    if (m_modalLoop)
+        m_modalLoop->exit();
 }
 
-TForm::TBorderStyle TForm::BorderStyle() const { return borderStyle; }
+TForm::TBorderStyle TForm::borderStyle() const { return m_borderStyle; }
 
 void TForm::setBorderStyle(TBorderStyle style)
 {
-    borderStyle = style;
+    m_borderStyle = style;
     applyWindowFlags();
 }
 
-TForm::TPosition TForm::Position() const { return position; }
-void TForm::setPosition(TPosition newPosition) { position = newPosition; }
+TForm::TPosition TForm::position() const { return m_position; }
+void TForm::setPosition(TPosition newPosition) { m_position = newPosition; }
 
 void TForm::applyWindowFlags()
 {
-    const Qt::WindowFlags kind = borderStyle == bsToolWindow ? Qt::Tool : Qt::Window;
+    const Qt::WindowFlags kind = m_borderStyle == bsToolWindow ? Qt::Tool : Qt::Window;
     const Qt::WindowFlags buttons = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint;
     const bool visible = isVisible();
@@ -67,28 +67,28 @@ void TForm::centreOnScreen()
     const QRect screenRect = where->geometry();
     // For a window, move() places the frame, and the frame counts in the size
     // (known once the window manager has announced it).
-    centredFrameSize = frameGeometry().size();
-    centredAt = screenRect.topLeft() + centredPosition(screenRect.size(), centredFrameSize);
-    move(centredAt);
+    m_centredFrameSize = frameGeometry().size();
+    m_centredAt = screenRect.topLeft() + centredPosition(screenRect.size(), m_centredFrameSize);
+    move(m_centredAt);
 }
 
 void TForm::followFrame()
 {
-    if (!followingFrame)
+    if (!m_followingFrame)
         return;
     const QRect frame = frameGeometry();
-    if (frame.size() != centredFrameSize)
+    if (frame.size() != m_centredFrameSize)
         centreOnScreen();
-    else if (frame.size() != size() && frame.topLeft() != centredAt)
-        followingFrame = false;     // framed, and moved elsewhere: by the user
+    else if (frame.size() != size() && frame.topLeft() != m_centredAt)
+        m_followingFrame = false;     // framed, and moved elsewhere: by the user
 }
 
 void TForm::showEvent(QShowEvent* event)
 {
-    if (isWindow() && !event->spontaneous() && position == poScreenCenter) {
+    if (isWindow() && !event->spontaneous() && m_position == poScreenCenter) {
         FrameExtents::request(*this);
         centreOnScreen();
-        followingFrame = true;
+        m_followingFrame = true;
     }
     QWidget::showEvent(event);
 }
@@ -103,7 +103,7 @@ void TForm::moveEvent(QMoveEvent* event)
 bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
 {
     // Qt reads the new extents only after this event: look once it has.
-    if (followingFrame && FrameExtents::isAnnouncement(eventType, message))
+    if (m_followingFrame && FrameExtents::isAnnouncement(eventType, message))
         QMetaObject::invokeMethod(this, &TForm::followFrame, Qt::QueuedConnection);
     return QWidget::nativeEvent(eventType, message, result);
 }
@@ -112,17 +112,17 @@ void TForm::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     if (!event->spontaneous())
-        followingFrame = false;
-    if (modalLoop && !event->spontaneous())
-        modalLoop->exit();
+        m_followingFrame = false;
+    if (m_modalLoop && !event->spontaneous())
+        m_modalLoop->exit();
 }
 
-int TForm::ShowModal()
+int TForm::showModal()
 {
     ActiveWindowKeeper keeper;
     QEventLoop loop;
-    modalResult = mrNone;
-    modalLoop = &loop;
+    m_modalResult = mrNone;
+    m_modalLoop = &loop;
     setWindowModality(Qt::ApplicationModal);
     show();
     raise();
@@ -131,19 +131,19 @@ int TForm::ShowModal()
     loop.exec(QEventLoop::DialogExec);
     if (!self)
         return mrCancel;
-    modalLoop = nullptr;
+    m_modalLoop = nullptr;
     hide();
     setWindowModality(Qt::NonModal);
-    if (modalResult == mrNone)
-        modalResult = mrCancel;
-    return modalResult;
+    if (m_modalResult == mrNone)
+        m_modalResult = mrCancel;
+    return m_modalResult;
 }
 
-int TForm::ModalResult() const { return modalResult; }
+int TForm::modalResult() const { return m_modalResult; }
 
 void TForm::setModalResult(int result)
 {
-    modalResult = result;
-    if (result != mrNone && modalLoop)
+    m_modalResult = result;
+    if (result != mrNone && m_modalLoop)
         close();
 }

@@ -13,8 +13,8 @@ class QEventLoop;
 // then calls completeCreation with its OnCreate handler.
 class TForm : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(TBorderStyle BorderStyle READ BorderStyle WRITE setBorderStyle)
-    Q_PROPERTY(TPosition Position READ Position WRITE setPosition)
+    Q_PROPERTY(TBorderStyle BorderStyle READ borderStyle WRITE setBorderStyle)
+    Q_PROPERTY(TPosition Position READ position WRITE setPosition)
 
 public:
     enum TBorderStyle { bsSingle, bsToolWindow };
@@ -26,15 +26,15 @@ public:
     explicit TForm(QWidget* parent = nullptr);
     ~TForm() override;
 
-    TBorderStyle BorderStyle() const;
+    TBorderStyle borderStyle() const;
     void setBorderStyle(TBorderStyle style);    // fixed frame; bsToolWindow: small caption, close box only
-    TPosition Position() const;
+    TPosition position() const;
     void setPosition(TPosition position);       // poScreenCenter: centred at each showing
 
     // Shows the form modal over all of the program's windows and returns its
     // modal result once it has closed (mrCancel when closed without one).
-    int ShowModal();
-    int ModalResult() const;
+    int showModal();
+    int modalResult() const;
     void setModalResult(int result);            // non-zero closes a modal form
 
     // Top-left corner of a window of the given size (frame included) centred
@@ -56,13 +56,13 @@ private:
     void centreOnScreen();
     void followFrame();
 
-    TBorderStyle borderStyle = bsSingle;
-    TPosition position = poDesigned;
-    int modalResult = mrNone;
+    TBorderStyle m_borderStyle = bsSingle;
+    TPosition m_position = poDesigned;
+    int m_modalResult = mrNone;
     // A centred window follows its frame until the user moves it: the
     // window manager may announce the frame after the window is shown.
-    bool followingFrame = false;
-    QSize centredFrameSize;
-    QPoint centredAt;
-    QEventLoop* modalLoop = nullptr;
+    bool m_followingFrame = false;
+    QSize m_centredFrameSize;
+    QPoint m_centredAt;
+    QEventLoop* m_modalLoop = nullptr;
 };

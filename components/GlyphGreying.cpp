@@ -4,7 +4,7 @@ namespace GlyphGreying {
 
 namespace {
 
-bool sameColour(QRgb a, QRgb b)
+bool sameColor(QRgb a, QRgb b)
 {
     return (a & RGB_MASK) == (b & RGB_MASK);
 }
@@ -21,7 +21,7 @@ QImage mapped(const QImage& glyph, QRgb transparent, Map map)
     for (int y = 0; y < result.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
         for (int x = 0; x < result.width(); ++x)
-            line[x] = sameColour(line[x], transparent) ? qRgba(0, 0, 0, 0) : map(line[x]);
+            line[x] = sameColor(line[x], transparent) ? qRgba(0, 0, 0, 0) : map(line[x]);
     }
     return result;
 }
@@ -35,7 +35,7 @@ QRgb transparentColor(const QImage& bitmap)
     return bitmap.pixel(0, bitmap.height() - 1) | ~RGB_MASK;
 }
 
-QImage coloured(const QImage& glyph, QRgb transparent)
+QImage colored(const QImage& glyph, QRgb transparent)
 {
     return mapped(glyph, transparent, [](QRgb c) { return c; });
 }
@@ -45,7 +45,7 @@ QImage greyed(const QImage& glyph, QRgb transparent, QRgb face, QRgb shadow)
     const int middle = (brightness(face) + brightness(shadow)) / 2;
     const bool faceIsLighter = brightness(face) >= brightness(shadow);
     return mapped(glyph, transparent, [=](QRgb c) {
-        if (sameColour(c, qRgb(0, 0, 0)) || sameColour(c, qRgb(255, 255, 255)))
+        if (sameColor(c, qRgb(0, 0, 0)) || sameColor(c, qRgb(255, 255, 255)))
             return c;
         const bool light = brightness(c) > middle;
         const QRgb tone = light == faceIsLighter ? face : shadow;

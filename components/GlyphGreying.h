@@ -12,7 +12,7 @@ namespace GlyphGreying {
 QRgb transparentColor(const QImage& bitmap);
 
 // ARGB32 copies in which pixels of the transparent colour have alpha 0.
-QImage coloured(const QImage& glyph, QRgb transparent);
+QImage colored(const QImage& glyph, QRgb transparent);
 QImage greyed(const QImage& glyph, QRgb transparent, QRgb face, QRgb shadow);
 
 }

@@ -11,8 +11,8 @@ class THintControl {
 public:
     virtual ~THintControl() = default;
 
-    virtual QString Hint() const = 0;
-    virtual bool ShowHint() const = 0;
+    virtual QString hint() const = 0;
+    virtual bool showHint() const = 0;
 
     // The control's hint interface, or nullptr for a widget without one.
     static const THintControl* of(const QWidget* widget);

@@ -14,7 +14,7 @@ TLabel::TLabel(QWidget* parent)
     setBuddy(this);
 }
 
-QString TLabel::Caption() const { return text(); }
+QString TLabel::caption() const { return text(); }
 
 void TLabel::setCaption(const QString& caption)
 {
@@ -24,15 +24,15 @@ void TLabel::setCaption(const QString& caption)
     adjustBounds();
 }
 
-bool TLabel::AutoSize() const { return autoSize; }
+bool TLabel::autoSize() const { return m_autoSize; }
 
 void TLabel::setAutoSize(bool on)
 {
-    autoSize = on;
+    m_autoSize = on;
     adjustBounds();
 }
 
-bool TLabel::WordWrap() const { return wordWrap(); }
+bool TLabel::wordWrap() const { return QLabel::wordWrap(); }
 
 void TLabel::setWordWrap(bool on)
 {
@@ -40,7 +40,7 @@ void TLabel::setWordWrap(bool on)
     adjustBounds();
 }
 
-Qt::Alignment TLabel::Alignment() const { return alignment() & Qt::AlignHorizontal_Mask; }
+Qt::Alignment TLabel::alignment() const { return QLabel::alignment() & Qt::AlignHorizontal_Mask; }
 
 void TLabel::setAlignment(Qt::Alignment value)
 {
@@ -58,7 +58,7 @@ QSize TLabel::sizeHint() const
 
 void TLabel::adjustBounds()
 {
-    if (!autoSize)
+    if (!m_autoSize)
         return;
     // A wrapping label keeps its width and only grows downwards.
     if (wordWrap())

@@ -11,21 +11,21 @@
 // without it, it keeps its size and clips. The background is the parent's.
 class TLabel : public QLabel {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
-    Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
-    Q_PROPERTY(bool WordWrap READ WordWrap WRITE setWordWrap)
-    Q_PROPERTY(Qt::Alignment Alignment READ Alignment WRITE setAlignment)
+    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
+    Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
+    Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWordWrap)
+    Q_PROPERTY(Qt::Alignment Alignment READ alignment WRITE setAlignment)
 
 public:
     explicit TLabel(QWidget* parent = nullptr);
 
-    QString Caption() const;
+    QString caption() const;
     void setCaption(const QString& caption);
-    bool AutoSize() const;
+    bool autoSize() const;
     void setAutoSize(bool autoSize);
-    bool WordWrap() const;
+    bool wordWrap() const;
     void setWordWrap(bool wordWrap);
-    Qt::Alignment Alignment() const;
+    Qt::Alignment alignment() const;
     void setAlignment(Qt::Alignment alignment);   // horizontal part only; text starts at the top
 
     QSize sizeHint() const override;
@@ -36,5 +36,5 @@ protected:
 private:
     void adjustBounds();
 
-    bool autoSize = true;
+    bool m_autoSize = true;
 };

@@ -462,7 +462,7 @@ void TMemo::keyReleaseEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    emit KeyUp(event->key(), event->modifiers());
+    emit keyReleased(event->key(), event->modifiers());
     QAbstractScrollArea::keyReleaseEvent(event);
 }
 
@@ -564,7 +564,7 @@ void TMemo::pastePrimarySelection(QPoint position)
     const Offset offset = offsetAt(position, true);
     editControl.select(offset, offset);
     editLocally([this, &text] { editing.paste(pastedText(text)); });
-    emit Click();
+    emit clicked();
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent* event)
@@ -577,7 +577,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event)
     const bool click = singlePress && viewport()->rect().contains(event->position().toPoint());
     singlePress = false;
     if (click)
-        emit Click();
+        emit clicked();
 }
 
 void TMemo::wheelEvent(QWheelEvent* event)

@@ -90,8 +90,8 @@ public:
     QMenu* createContextMenu(QWidget* parent);
 
 signals:
-    void Click();
-    void KeyUp(int key, Qt::KeyboardModifiers shift);
+    void clicked();
+    void keyReleased(int key, Qt::KeyboardModifiers shift);
 
 protected:
     bool event(QEvent* event) override;

@@ -31,38 +31,38 @@ TPanel::TPanel(QWidget* parent)
     applyInset();
 }
 
-TPanel::TBevelCut TPanel::BevelOuter() const { return bevelOuter; }
+TPanel::TBevelCut TPanel::bevelOuter() const { return m_bevelOuter; }
 
 void TPanel::setBevelOuter(TBevelCut cut)
 {
-    bevelOuter = cut;
+    m_bevelOuter = cut;
     applyInset();
 }
 
-TPanel::TBevelCut TPanel::BevelInner() const { return bevelInner; }
+TPanel::TBevelCut TPanel::bevelInner() const { return m_bevelInner; }
 
 void TPanel::setBevelInner(TBevelCut cut)
 {
-    bevelInner = cut;
+    m_bevelInner = cut;
     applyInset();
 }
 
-int TPanel::BevelWidth() const { return bevelWidth; }
+int TPanel::bevelWidth() const { return m_bevelWidth; }
 
 void TPanel::setBevelWidth(int width)
 {
-    bevelWidth = std::max(1, width);
+    m_bevelWidth = std::max(1, width);
     applyInset();
 }
 
 void TPanel::applyInset()
 {
-    const int inset = widthOf(bevelOuter, bevelWidth) + widthOf(bevelInner, bevelWidth);
+    const int inset = widthOf(m_bevelOuter, m_bevelWidth) + widthOf(m_bevelInner, m_bevelWidth);
     setContentsMargins(inset, inset, inset, inset);
     update();
 }
 
-QString TPanel::Caption() const { return text(); }
+QString TPanel::caption() const { return text(); }
 
 // QLabel announces the new text to a screen reader as a name change.
 void TPanel::setCaption(const QString& caption)
@@ -71,10 +71,7 @@ void TPanel::setCaption(const QString& caption)
         setText(caption);
 }
 
-Qt::Alignment TPanel::Alignment() const { return alignment(); }
-void TPanel::setAlignment(Qt::Alignment value) { QLabel::setAlignment(value); }
-
-QColor TPanel::Color() const { return palette().color(QPalette::Window); }
+QColor TPanel::color() const { return palette().color(QPalette::Window); }
 
 void TPanel::setColor(const QColor& color)
 {
@@ -83,10 +80,10 @@ void TPanel::setColor(const QColor& color)
     setPalette(own);
 }
 
-QString TPanel::Hint() const { return hint; }
-void TPanel::setHint(const QString& text) { hint = text; }
-bool TPanel::ShowHint() const { return showHint; }
-void TPanel::setShowHint(bool show) { showHint = show; }
+QString TPanel::hint() const { return m_hint; }
+void TPanel::setHint(const QString& text) { m_hint = text; }
+bool TPanel::showHint() const { return m_showHint; }
+void TPanel::setShowHint(bool show) { m_showHint = show; }
 
 QRect TPanel::clientRect() const
 {
@@ -101,8 +98,8 @@ void TPanel::paintEvent(QPaintEvent* event)
         // paint finishes its centring.
         QPainter painter(this);
         painter.fillRect(rect(), palette().window());
-        const QRect inner = drawBevel(painter, rect(), bevelOuter, bevelWidth, palette());
-        drawBevel(painter, inner, bevelInner, bevelWidth, palette());
+        const QRect inner = drawBevel(painter, rect(), m_bevelOuter, m_bevelWidth, palette());
+        drawBevel(painter, inner, m_bevelInner, m_bevelWidth, palette());
     }
     QLabel::paintEvent(event);
 }

@@ -11,14 +11,14 @@
 // panel). It never takes the focus.
 class TPanel : public QLabel, public THintControl {
     Q_OBJECT
-    Q_PROPERTY(TBevelCut BevelOuter READ BevelOuter WRITE setBevelOuter)
-    Q_PROPERTY(TBevelCut BevelInner READ BevelInner WRITE setBevelInner)
-    Q_PROPERTY(int BevelWidth READ BevelWidth WRITE setBevelWidth)
-    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
-    Q_PROPERTY(Qt::Alignment Alignment READ Alignment WRITE setAlignment)
-    Q_PROPERTY(QColor Color READ Color WRITE setColor)
-    Q_PROPERTY(QString Hint READ Hint WRITE setHint)
-    Q_PROPERTY(bool ShowHint READ ShowHint WRITE setShowHint)
+    Q_PROPERTY(TBevelCut BevelOuter READ bevelOuter WRITE setBevelOuter)
+    Q_PROPERTY(TBevelCut BevelInner READ bevelInner WRITE setBevelInner)
+    Q_PROPERTY(int BevelWidth READ bevelWidth WRITE setBevelWidth)
+    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
+    Q_PROPERTY(Qt::Alignment Alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(QColor Color READ color WRITE setColor)
+    Q_PROPERTY(QString Hint READ hint WRITE setHint)
+    Q_PROPERTY(bool ShowHint READ showHint WRITE setShowHint)
 
 public:
     enum TBevelCut { bvNone, bvLowered, bvRaised };
@@ -26,21 +26,19 @@ public:
 
     explicit TPanel(QWidget* parent = nullptr);
 
-    TBevelCut BevelOuter() const;
+    TBevelCut bevelOuter() const;
     void setBevelOuter(TBevelCut cut);
-    TBevelCut BevelInner() const;
+    TBevelCut bevelInner() const;
     void setBevelInner(TBevelCut cut);
-    int BevelWidth() const;
+    int bevelWidth() const;
     void setBevelWidth(int width);
-    QString Caption() const;
+    QString caption() const;
     void setCaption(const QString& caption);    // the caption it shows already: nothing happens
-    Qt::Alignment Alignment() const;
-    void setAlignment(Qt::Alignment alignment);
-    QColor Color() const;                       // the palette's window colour unless set
+    QColor color() const;                       // the palette's window colour unless set
     void setColor(const QColor& color);
-    QString Hint() const override;
+    QString hint() const override;
     void setHint(const QString& hint);
-    bool ShowHint() const override;
+    bool showHint() const override;
     void setShowHint(bool show);
 
     QRect clientRect() const;                   // inside both bevels
@@ -51,9 +49,9 @@ protected:
 private:
     void applyInset();
 
-    TBevelCut bevelOuter = bvRaised;
-    TBevelCut bevelInner = bvNone;
-    int bevelWidth = 1;
-    QString hint;
-    bool showHint = false;
+    TBevelCut m_bevelOuter = bvRaised;
+    TBevelCut m_bevelInner = bvNone;
+    int m_bevelWidth = 1;
+    QString m_hint;
+    bool m_showHint = false;
 };

@@ -19,34 +19,34 @@ TPopupMenu::~TPopupMenu() = default;
 
 void TPopupMenu::createControls()
 {
-    menu = std::make_unique<QMenu>();
-    menu->installEventFilter(this);
+    m_menu = std::make_unique<QMenu>();
+    m_menu->installEventFilter(this);
 }
 
 void TPopupMenu::wireEvents()
 {
-    connect(menu.get(), &QMenu::aboutToShow, this, [this] { setCurrentHint({}); });
-    connect(menu.get(), &QMenu::aboutToHide, this, [this] { setCurrentHint({}); });
-    connect(menu.get(), &QMenu::hovered, this, &TPopupMenu::hover);
+    connect(m_menu.get(), &QMenu::aboutToShow, this, [this] { setCurrentHint({}); });
+    connect(m_menu.get(), &QMenu::aboutToHide, this, [this] { setCurrentHint({}); });
+    connect(m_menu.get(), &QMenu::hovered, this, &TPopupMenu::hover);
 }
 
 QAction* TPopupMenu::addItem(const QString& caption)
 {
     auto* item = new QAction(caption, this);
-    const Entry entry{item, menu->addAction(caption)};
-    entries.push_back(entry);
+    const Entry entry{item, m_menu->addAction(caption)};
+    m_entries.push_back(entry);
     connect(item, &QAction::changed, this, [this, entry] { showItem(entry); });
     connect(item, &QObject::destroyed, this, [this, item] { forget(item); });
     connect(entry.shown, &QAction::triggered, this, [this, item] { choose(item); });
     return item;
 }
 
-QList<QAction*> TPopupMenu::Items() const
+QList<QAction*> TPopupMenu::items() const
 {
-    QList<QAction*> items;
-    for (const Entry& entry : entries)
-        items.append(entry.item);
-    return items;
+    QList<QAction*> result;
+    for (const Entry& entry : m_entries)
+        result.append(entry.item);
+    return result;
 }
 
 void TPopupMenu::showItem(const Entry& entry)
@@ -58,50 +58,50 @@ void TPopupMenu::showItem(const Entry& entry)
 
 void TPopupMenu::forget(QAction* item)
 {
-    const auto found = std::find_if(entries.begin(), entries.end(), [item](const Entry& e) { return e.item == item; });
-    if (found == entries.end())
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(), [item](const Entry& e) { return e.item == item; });
+    if (found == m_entries.end())
         return;
     delete found->shown;
-    entries.erase(found);
+    m_entries.erase(found);
 }
 
-void TPopupMenu::Popup(const QPoint& globalPos, QWidget* openedBy)
+void TPopupMenu::popup(const QPoint& globalPos, QWidget* openedBy)
 {
-    if (running)
+    if (m_running)
         return;
-    opener = openedBy;
-    chosen = nullptr;
-    running = true;
+    m_opener = openedBy;
+    m_chosen = nullptr;
+    m_running = true;
     QPointer<TPopupMenu> alive(this);
-    menu->exec(globalPos);
+    m_menu->exec(globalPos);
     if (!alive)
         return;
-    running = false;
-    opener = nullptr;
-    if (chosen)
-        QMetaObject::invokeMethod(chosen.data(), &QAction::trigger, Qt::QueuedConnection);
-    chosen = nullptr;
+    m_running = false;
+    m_opener = nullptr;
+    if (m_chosen)
+        QMetaObject::invokeMethod(m_chosen.data(), &QAction::trigger, Qt::QueuedConnection);
+    m_chosen = nullptr;
 }
 
 bool TPopupMenu::isOpen() const
 {
-    return menu->isVisible();
+    return m_menu->isVisible();
 }
 
 void TPopupMenu::choose(QAction* item)
 {
     // Inside the menu's loop the choice waits until Popup has returned, so the
     // item's handler finds the menu closed and the opener up again.
-    if (running)
-        chosen = item;
+    if (m_running)
+        m_chosen = item;
     else
         QMetaObject::invokeMethod(item, &QAction::trigger, Qt::QueuedConnection);
 }
 
 void TPopupMenu::hover(QAction* shown)
 {
-    const auto found = std::find_if(entries.begin(), entries.end(), [shown](const Entry& e) { return e.shown == shown; });
-    setCurrentHint(found == entries.end() ? QString() : found->item->statusTip());
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(), [shown](const Entry& e) { return e.shown == shown; });
+    setCurrentHint(found == m_entries.end() ? QString() : found->item->statusTip());
 }
 
 void TPopupMenu::setCurrentHint(const QString& hint)
@@ -113,11 +113,11 @@ void TPopupMenu::setCurrentHint(const QString& hint)
 bool TPopupMenu::eventFilter(QObject* watched, QEvent* event)
 {
     const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-    if (watched == menu.get() && press && opener) {
+    if (watched == m_menu.get() && press && m_opener) {
         const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        const QRect openerArea(opener->mapToGlobal(QPoint(0, 0)), opener->size());
-        if (!menu->geometry().contains(global) && openerArea.contains(global))
-            menu->setAttribute(Qt::WA_NoMouseReplay);
+        const QRect openerArea(m_opener->mapToGlobal(QPoint(0, 0)), m_opener->size());
+        if (!m_menu->geometry().contains(global) && openerArea.contains(global))
+            m_menu->setAttribute(Qt::WA_NoMouseReplay);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -24,12 +24,12 @@ public:
     ~TPopupMenu() override;
 
     QAction* addItem(const QString& caption);
-    QList<QAction*> Items() const;
+    QList<QAction*> items() const;
 
     // Shows the menu left-aligned with its top-left corner at globalPos and
     // returns once it has closed. A press on opener that closes the menu is
     // not handed on to opener, so it does not open the menu again.
-    void Popup(const QPoint& globalPos, QWidget* opener = nullptr);
+    void popup(const QPoint& globalPos, QWidget* opener = nullptr);
     bool isOpen() const;
 
 protected:
@@ -49,9 +49,9 @@ private:
     void setCurrentHint(const QString& hint);
     void forget(QAction* item);
 
-    std::unique_ptr<QMenu> menu;
-    std::vector<Entry> entries;
-    QPointer<QWidget> opener;
-    QPointer<QAction> chosen;
-    bool running = false;
+    std::unique_ptr<QMenu> m_menu;
+    std::vector<Entry> m_entries;
+    QPointer<QWidget> m_opener;
+    QPointer<QAction> m_chosen;
+    bool m_running = false;
 };

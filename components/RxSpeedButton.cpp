@@ -77,7 +77,7 @@ TRxSpeedButton::~TRxSpeedButton()
     ButtonAccelerators::remove(this);
 }
 
-QString TRxSpeedButton::Caption() const { return text(); }
+QString TRxSpeedButton::caption() const { return text(); }
 
 void TRxSpeedButton::setCaption(const QString& caption)
 {
@@ -88,101 +88,101 @@ void TRxSpeedButton::setCaption(const QString& caption)
     updateGeometry();
 }
 
-QString TRxSpeedButton::Hint() const { return hint; }
+QString TRxSpeedButton::hint() const { return m_hint; }
 
 void TRxSpeedButton::setHint(const QString& text)
 {
-    hint = text;
+    m_hint = text;
     setAccessibleDescription(text);
 }
 
-bool TRxSpeedButton::ShowHint() const { return showHint; }
-void TRxSpeedButton::setShowHint(bool show) { showHint = show; }
+bool TRxSpeedButton::showHint() const { return m_showHint; }
+void TRxSpeedButton::setShowHint(bool show) { m_showHint = show; }
 
-QPixmap TRxSpeedButton::Glyph() const { return QPixmap::fromImage(bitmap); }
+QPixmap TRxSpeedButton::glyph() const { return QPixmap::fromImage(m_bitmap); }
 void TRxSpeedButton::setGlyph(const QPixmap& glyph) { setBitmap(glyph.toImage()); }
 
-QString TRxSpeedButton::GlyphFile() const { return glyphFile; }
+QString TRxSpeedButton::glyphFile() const { return m_glyphFile; }
 
 void TRxSpeedButton::setGlyphFile(const QString& path)
 {
-    glyphFile = path;
+    m_glyphFile = path;
     setBitmap(path.isEmpty() ? QImage() : QImage(path));
 }
 
-int TRxSpeedButton::NumGlyphs() const { return numGlyphs; }
+int TRxSpeedButton::numGlyphs() const { return m_numGlyphs; }
 
 void TRxSpeedButton::setNumGlyphs(int count)
 {
-    numGlyphs = std::max(1, count);
+    m_numGlyphs = std::max(1, count);
     prepareGlyphs();
 }
 
-bool TRxSpeedButton::GrayedInactive() const { return grayedInactive; }
+bool TRxSpeedButton::grayedInactive() const { return m_grayedInactive; }
 
 void TRxSpeedButton::setGrayedInactive(bool grayed)
 {
-    grayedInactive = grayed;
+    m_grayedInactive = grayed;
     prepareGlyphs();
 }
 
-bool TRxSpeedButton::Flat() const { return flat; }
+bool TRxSpeedButton::flat() const { return m_flat; }
 
 void TRxSpeedButton::setFlat(bool value)
 {
-    flat = value;
+    m_flat = value;
     update();
 }
 
-TRxSpeedButton::TButtonLayout TRxSpeedButton::Layout() const { return layout; }
+TRxSpeedButton::TButtonLayout TRxSpeedButton::layout() const { return m_layout; }
 
 void TRxSpeedButton::setLayout(TButtonLayout value)
 {
-    layout = value;
+    m_layout = value;
     update();
 }
 
-int TRxSpeedButton::Margin() const { return margin; }
+int TRxSpeedButton::margin() const { return m_margin; }
 
 void TRxSpeedButton::setMargin(int value)
 {
-    margin = std::max(-1, value);
+    m_margin = std::max(-1, value);
     update();
 }
 
-int TRxSpeedButton::Spacing() const { return spacing; }
+int TRxSpeedButton::spacing() const { return m_spacing; }
 
 void TRxSpeedButton::setSpacing(int value)
 {
-    spacing = std::max(-1, value);
+    m_spacing = std::max(-1, value);
     update();
 }
 
-bool TRxSpeedButton::Transparent() const { return transparent; }
+bool TRxSpeedButton::transparent() const { return m_transparent; }
 
 void TRxSpeedButton::setTransparent(bool value)
 {
-    transparent = value;
+    m_transparent = value;
     update();
 }
 
-bool TRxSpeedButton::MarkDropDown() const { return markDropDown; }
+bool TRxSpeedButton::markDropDown() const { return m_markDropDown; }
 
 void TRxSpeedButton::setMarkDropDown(bool mark)
 {
-    markDropDown = mark;
+    m_markDropDown = mark;
     update();
 }
 
-TPopupMenu* TRxSpeedButton::DropDownMenu() const { return dropDownMenu; }
+TPopupMenu* TRxSpeedButton::dropDownMenu() const { return m_dropDownMenu; }
 
 void TRxSpeedButton::setDropDownMenu(TPopupMenu* menu)
 {
-    dropDownMenu = menu;
+    m_dropDownMenu = menu;
     update();
 }
 
-QString TRxSpeedButton::Accelerator() const
+QString TRxSpeedButton::accelerator() const
 {
     const QString caption = text();
     for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
@@ -199,13 +199,13 @@ QString TRxSpeedButton::Accelerator() const
 
 bool TRxSpeedButton::takeAccelerator(const QString& typed)
 {
-    const QString accelerator = Accelerator();
-    if (accelerator.isEmpty() || !isVisible() || !isEnabled())
+    const QString key = accelerator();
+    if (key.isEmpty() || !isVisible() || !isEnabled())
         return false;
     const QLocale locale;
-    if (locale.toUpper(accelerator) != locale.toUpper(typed))
+    if (locale.toUpper(key) != locale.toUpper(typed))
         return false;
-    if (dropDownMenu)
+    if (m_dropDownMenu)
         dropDown();
     else
         click();
@@ -214,25 +214,25 @@ bool TRxSpeedButton::takeAccelerator(const QString& typed)
 
 QSize TRxSpeedButton::glyphSize() const
 {
-    return bitmap.isNull() ? QSize() : QSize(bitmap.width() / numGlyphs, bitmap.height());
+    return m_bitmap.isNull() ? QSize() : QSize(m_bitmap.width() / m_numGlyphs, m_bitmap.height());
 }
 
 QSize TRxSpeedButton::sizeHint() const
 {
     const QSize caption = QFontMetrics(font()).size(textFlags, text());
     const QSize glyph = glyphSize();
-    if (layout == blGlyphTop || layout == blGlyphBottom)
-        return {std::max(glyph.width(), caption.width()) + 8, glyph.height() + spacing + caption.height() + 8};
-    return {glyph.width() + spacing + caption.width() + 8, std::max(glyph.height(), caption.height()) + 8};
+    if (m_layout == blGlyphTop || m_layout == blGlyphBottom)
+        return {std::max(glyph.width(), caption.width()) + 8, glyph.height() + m_spacing + caption.height() + 8};
+    return {glyph.width() + m_spacing + caption.width() + 8, std::max(glyph.height(), caption.height()) + 8};
 }
 
 void TRxSpeedButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (!transparent)
+    if (!m_transparent)
         painter.fillRect(rect(), palette().button());
-    const bool sunken = isEnabled() && (isDown() || menuOpen);
-    const bool raised = isEnabled() && !sunken && (hovered || !flat);
+    const bool sunken = isEnabled() && (isDown() || m_menuOpen);
+    const bool raised = isEnabled() && !sunken && (m_hovered || !m_flat);
     if (sunken || raised)
         qDrawShadePanel(&painter, rect(), palette(), sunken, 1);
 
@@ -240,12 +240,12 @@ void TRxSpeedButton::paintEvent(QPaintEvent*)
     QIcon::Mode mode = QIcon::Normal;
     if (!isEnabled())
         mode = QIcon::Disabled;
-    else if (sunken || hovered)
+    else if (sunken || m_hovered)
         mode = QIcon::Active;
     const QSize glyph = glyphSize();
     const QString caption = text();
     const QSize textSize = caption.isEmpty() ? QSize() : QFontMetrics(font()).size(textFlags, caption);
-    const Placement placement = place(size(), glyph, textSize, layout, margin, spacing);
+    const Placement placement = place(size(), glyph, textSize, m_layout, m_margin, m_spacing);
     // Drawn at its own size: the painter enlarges the pixel art on scaled
     // screens without smoothing it.
     if (!glyph.isEmpty())
@@ -253,7 +253,7 @@ void TRxSpeedButton::paintEvent(QPaintEvent*)
     if (!caption.isEmpty())
         style()->drawItemText(&painter, placement.text.translated(offset), Qt::AlignCenter | textFlags,
                               palette(), isEnabled(), caption, QPalette::ButtonText);
-    if (markDropDown && dropDownMenu)
+    if (m_markDropDown && m_dropDownMenu)
         drawDropDownMark(painter, offset);
 }
 
@@ -268,7 +268,7 @@ void TRxSpeedButton::drawDropDownMark(QPainter& painter, QPoint offset) const
 
 void TRxSpeedButton::setBitmap(const QImage& image)
 {
-    bitmap = image;
+    m_bitmap = image;
     prepareGlyphs();
 }
 
@@ -279,16 +279,16 @@ void TRxSpeedButton::prepareGlyphs()
     QIcon glyphs;
     const QSize size = glyphSize();
     if (!size.isEmpty()) {
-        const QRgb transparentColour = GlyphGreying::transparentColor(bitmap);
-        const QImage first = bitmap.copy(QRect(QPoint(0, 0), size));
-        const QImage coloured = GlyphGreying::coloured(first, transparentColour);
-        const QImage greyed = GlyphGreying::greyed(first, transparentColour, palette().color(QPalette::Button).rgb(),
+        const QRgb transparentColor = GlyphGreying::transparentColor(m_bitmap);
+        const QImage first = m_bitmap.copy(QRect(QPoint(0, 0), size));
+        const QImage colored = GlyphGreying::colored(first, transparentColor);
+        const QImage greyed = GlyphGreying::greyed(first, transparentColor, palette().color(QPalette::Button).rgb(),
                                                    palette().color(QPalette::Dark).rgb());
-        const QImage disabled = numGlyphs >= 2
-            ? GlyphGreying::coloured(bitmap.copy(QRect(QPoint(size.width(), 0), size)), transparentColour)
+        const QImage disabled = m_numGlyphs >= 2
+            ? GlyphGreying::colored(m_bitmap.copy(QRect(QPoint(size.width(), 0), size)), transparentColor)
             : greyed;
-        glyphs.addPixmap(QPixmap::fromImage(grayedInactive ? greyed : coloured), QIcon::Normal);
-        glyphs.addPixmap(QPixmap::fromImage(coloured), QIcon::Active);
+        glyphs.addPixmap(QPixmap::fromImage(m_grayedInactive ? greyed : colored), QIcon::Normal);
+        glyphs.addPixmap(QPixmap::fromImage(colored), QIcon::Active);
         glyphs.addPixmap(QPixmap::fromImage(disabled), QIcon::Disabled);
     }
     setIcon(glyphs);
@@ -299,27 +299,27 @@ void TRxSpeedButton::prepareGlyphs()
 
 void TRxSpeedButton::dropDown()
 {
-    if (!dropDownMenu || menuOpen)
+    if (!m_dropDownMenu || m_menuOpen)
         return;
-    menuOpen = true;
+    m_menuOpen = true;
     repaint();
     QPointer<TRxSpeedButton> alive(this);
-    dropDownMenu->Popup(mapToGlobal(QPoint(-1, height())), this);
+    m_dropDownMenu->popup(mapToGlobal(QPoint(-1, height())), this);
     if (!alive)
         return;
-    menuOpen = false;
-    hovered = rect().contains(mapFromGlobal(QCursor::pos()));
+    m_menuOpen = false;
+    m_hovered = rect().contains(mapFromGlobal(QCursor::pos()));
     repaint();
 }
 
 void TRxSpeedButton::mousePressEvent(QMouseEvent* event)
 {
     // A press that arrives while the menu is still up is the one that closed it.
-    if (event->button() != Qt::LeftButton || menuOpen || !isEnabled()) {
+    if (event->button() != Qt::LeftButton || m_menuOpen || !isEnabled()) {
         event->accept();
         return;
     }
-    if (dropDownMenu) {
+    if (m_dropDownMenu) {
         event->accept();
         dropDown();
         return;
@@ -330,21 +330,21 @@ void TRxSpeedButton::mousePressEvent(QMouseEvent* event)
 void TRxSpeedButton::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        hovered = rect().contains(event->position().toPoint());
+        m_hovered = rect().contains(event->position().toPoint());
     QAbstractButton::mouseReleaseEvent(event);
     event->accept();
 }
 
 void TRxSpeedButton::enterEvent(QEnterEvent* event)
 {
-    hovered = true;
+    m_hovered = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
 void TRxSpeedButton::leaveEvent(QEvent* event)
 {
-    hovered = false;
+    m_hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
 }
@@ -354,12 +354,12 @@ void TRxSpeedButton::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange)
         prepareGlyphs();
     if (event->type() == QEvent::EnabledChange && !isEnabled())
-        hovered = false;
+        m_hovered = false;
     QAbstractButton::changeEvent(event);
 }
 
 void TRxSpeedButton::hideEvent(QHideEvent* event)
 {
-    hovered = false;
+    m_hovered = false;
     QAbstractButton::hideEvent(event);
 }

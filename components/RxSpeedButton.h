@@ -17,19 +17,19 @@ class TPopupMenu;
 // application reads Hint and ShowHint for the hint panel and the tool tips.
 class TRxSpeedButton : public QAbstractButton, public THintControl {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
-    Q_PROPERTY(QString Hint READ Hint WRITE setHint)
-    Q_PROPERTY(bool ShowHint READ ShowHint WRITE setShowHint)
-    Q_PROPERTY(QPixmap Glyph READ Glyph WRITE setGlyph)
-    Q_PROPERTY(QString GlyphFile READ GlyphFile WRITE setGlyphFile)
-    Q_PROPERTY(int NumGlyphs READ NumGlyphs WRITE setNumGlyphs)
-    Q_PROPERTY(bool GrayedInactive READ GrayedInactive WRITE setGrayedInactive)
-    Q_PROPERTY(bool Flat READ Flat WRITE setFlat)
-    Q_PROPERTY(TButtonLayout Layout READ Layout WRITE setLayout)
-    Q_PROPERTY(int Margin READ Margin WRITE setMargin)
-    Q_PROPERTY(int Spacing READ Spacing WRITE setSpacing)
-    Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
-    Q_PROPERTY(bool MarkDropDown READ MarkDropDown WRITE setMarkDropDown)
+    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
+    Q_PROPERTY(QString Hint READ hint WRITE setHint)
+    Q_PROPERTY(bool ShowHint READ showHint WRITE setShowHint)
+    Q_PROPERTY(QPixmap Glyph READ glyph WRITE setGlyph)
+    Q_PROPERTY(QString GlyphFile READ glyphFile WRITE setGlyphFile)
+    Q_PROPERTY(int NumGlyphs READ numGlyphs WRITE setNumGlyphs)
+    Q_PROPERTY(bool GrayedInactive READ grayedInactive WRITE setGrayedInactive)
+    Q_PROPERTY(bool Flat READ flat WRITE setFlat)
+    Q_PROPERTY(TButtonLayout Layout READ layout WRITE setLayout)
+    Q_PROPERTY(int Margin READ margin WRITE setMargin)
+    Q_PROPERTY(int Spacing READ spacing WRITE setSpacing)
+    Q_PROPERTY(bool Transparent READ transparent WRITE setTransparent)
+    Q_PROPERTY(bool MarkDropDown READ markDropDown WRITE setMarkDropDown)
 
 public:
     enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
@@ -38,47 +38,47 @@ public:
     explicit TRxSpeedButton(QWidget* parent = nullptr);
     ~TRxSpeedButton() override;
 
-    QString Caption() const;
+    QString caption() const;
     void setCaption(const QString& caption);
-    QString Hint() const override;
+    QString hint() const override;
     void setHint(const QString& hint);
-    bool ShowHint() const override;
+    bool showHint() const override;
     void setShowHint(bool show);
 
     // With NumGlyphs 2 the bitmap holds two images side by side; the second
     // is drawn while the button is disabled.
-    QPixmap Glyph() const;
+    QPixmap glyph() const;
     void setGlyph(const QPixmap& glyph);
     // Reads the bitmap from a file or resource; one that cannot be read
     // leaves the button without a glyph.
-    QString GlyphFile() const;
+    QString glyphFile() const;
     void setGlyphFile(const QString& path);
-    int NumGlyphs() const;
+    int numGlyphs() const;
     void setNumGlyphs(int count);
-    bool GrayedInactive() const;
+    bool grayedInactive() const;
     void setGrayedInactive(bool grayed);
 
-    bool Flat() const;
+    bool flat() const;
     void setFlat(bool flat);
-    TButtonLayout Layout() const;
+    TButtonLayout layout() const;
     void setLayout(TButtonLayout layout);
-    int Margin() const;                  // -1: glyph and caption centred
+    int margin() const;                  // -1: glyph and caption centred
     void setMargin(int margin);
-    int Spacing() const;                 // pixels between glyph and caption
+    int spacing() const;                 // pixels between glyph and caption
     void setSpacing(int spacing);
-    bool Transparent() const;            // false: the button fills its face
+    bool transparent() const;            // false: the button fills its face
     void setTransparent(bool transparent);
-    bool MarkDropDown() const;
+    bool markDropDown() const;
     void setMarkDropDown(bool mark);
 
     // Opens on a left press instead of a click action.
-    TPopupMenu* DropDownMenu() const;
+    TPopupMenu* dropDownMenu() const;
     void setDropDownMenu(TPopupMenu* menu);
     // Opens the drop-down menu below the button and returns once it has closed.
     void dropDown();
 
     // The character after the first "&" of the caption ("&&" is a plain "&").
-    QString Accelerator() const;
+    QString accelerator() const;
     // Alt together with typed: when typed is this button's accelerator,
     // compared without case by the user's locale, runs the button as a press
     // and click would (a drop-down button opens its menu) and returns true.
@@ -101,20 +101,20 @@ private:
     QSize glyphSize() const;
     void drawDropDownMark(QPainter& painter, QPoint offset) const;
 
-    QString hint;
-    bool showHint = true;
-    QImage bitmap;
-    QString glyphFile;
-    int numGlyphs = 1;
-    bool grayedInactive = true;
-    bool flat = false;
-    TButtonLayout layout = blGlyphTop;
-    int margin = -1;
-    int spacing = 1;
-    bool transparent = false;
-    bool markDropDown = false;
-    QPointer<TPopupMenu> dropDownMenu;
+    QString m_hint;
+    bool m_showHint = true;
+    QImage m_bitmap;
+    QString m_glyphFile;
+    int m_numGlyphs = 1;
+    bool m_grayedInactive = true;
+    bool m_flat = false;
+    TButtonLayout m_layout = blGlyphTop;
+    int m_margin = -1;
+    int m_spacing = 1;
+    bool m_transparent = false;
+    bool m_markDropDown = false;
+    QPointer<TPopupMenu> m_dropDownMenu;
 
-    bool hovered = false;
-    bool menuOpen = false;
+    bool m_hovered = false;
+    bool m_menuOpen = false;
 };

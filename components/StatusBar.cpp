@@ -26,22 +26,22 @@ int TStatusBar::addPanel(int width, Qt::Alignment alignment, TStatusPanelBevel b
     view->setBevelInner(TPanel::bvNone);
     view->setAlignment(alignment | Qt::AlignVCenter);
     view->setIndent(textInset);
-    panels.append(Panel{width, view});
+    m_panels.append(Panel{width, view});
     placePanels();
     view->show();
-    return int(panels.size()) - 1;
+    return int(m_panels.size()) - 1;
 }
 
 int TStatusBar::panelCount() const
 {
-    return int(panels.size());
+    return int(m_panels.size());
 }
 
 const TStatusBar::Panel& TStatusBar::panelAt(int index) const
 {
-    if (index < 0 || index >= panels.size())
+    if (index < 0 || index >= m_panels.size())
         throw EInvalidOperation(substitute("Die Statusleiste hat kein Feld %s", std::to_string(index)));
-    return panels[index];
+    return m_panels[index];
 }
 
 QRect TStatusBar::panelRect(int index) const
@@ -49,15 +49,15 @@ QRect TStatusBar::panelRect(int index) const
     panelAt(index);
     int left = 0;
     for (int i = 0; i < index; ++i)
-        left += panels[i].width;
-    const int right = index == panels.size() - 1 ? width() : left + panels[index].width;
+        left += m_panels[i].width;
+    const int right = index == m_panels.size() - 1 ? width() : left + m_panels[index].width;
     return QRect(left, topGap, std::max(0, right - left), std::max(0, height() - topGap));
 }
 
 void TStatusBar::placePanels()
 {
-    for (int i = 0; i < panels.size(); ++i)
-        panels[i].view->setGeometry(panelRect(i));
+    for (int i = 0; i < m_panels.size(); ++i)
+        m_panels[i].view->setGeometry(panelRect(i));
 }
 
 void TStatusBar::resizeEvent(QResizeEvent* event)
@@ -68,7 +68,7 @@ void TStatusBar::resizeEvent(QResizeEvent* event)
 
 QString TStatusBar::panelText(int index) const
 {
-    return panelAt(index).view->Caption();
+    return panelAt(index).view->caption();
 }
 
 void TStatusBar::setPanelText(int index, const QString& text)
@@ -82,7 +82,7 @@ void TStatusBar::paintEvent(QPaintEvent*)
     QPainter(this).fillRect(rect(), palette().window());
 }
 
-QColor TStatusBar::Color() const { return palette().color(QPalette::Window); }
+QColor TStatusBar::color() const { return palette().color(QPalette::Window); }
 
 void TStatusBar::setColor(const QColor& color)
 {

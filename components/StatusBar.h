@@ -11,7 +11,7 @@
 // own and all earlier widths; the last reaches the bar's right end. No size grip.
 class TStatusBar : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(QColor Color READ Color WRITE setColor)
+    Q_PROPERTY(QColor Color READ color WRITE setColor)
 
 public:
     // A status panel's bevel is a panel's outer bevel.
@@ -29,7 +29,7 @@ public:
     QString panelText(int index) const;
     void setPanelText(int index, const QString& text);   // the text it shows already: nothing happens
 
-    QColor Color() const;                       // the palette's window colour unless set
+    QColor color() const;                       // the palette's window colour unless set
     void setColor(const QColor& color);
 
 protected:
@@ -45,5 +45,5 @@ private:
     const Panel& panelAt(int index) const;
     void placePanels();
 
-    QList<Panel> panels;
+    QList<Panel> m_panels;
 };

@@ -52,7 +52,7 @@ QWidget* ToolTips::tipControlFor(QWidget* w)
 {
     for (; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         const THintControl* hinted = THintControl::of(w);
-        if (hinted && hinted->ShowHint())
+        if (hinted && hinted->showHint())
             return w;
     }
     return nullptr;
@@ -98,7 +98,7 @@ void ToolTips::showTip()
     if (!control || !QApplication::activeWindow())
         return;
     const THintControl* hinted = THintControl::of(control);
-    const QString text = hinted ? shortHint(hinted->Hint()) : QString();
+    const QString text = hinted ? shortHint(hinted->hint()) : QString();
     if (text.isEmpty())
         return;
     const QRect controlRect(control->mapToGlobal(QPoint(0, 0)), control->size());

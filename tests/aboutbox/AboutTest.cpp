@@ -67,7 +67,7 @@ bool hasInk(const QImage& image, const QRect& area, const QColor& background)
 
 }
 
-TEST_F(AboutTest, ShowsTheTextsWithTitleAndVersionFallbacks)
+TEST_F(AboutTest, showsTheTextsWithTitleAndVersionFallbacks)
 {
     struct Case {
         const char* title;
@@ -92,14 +92,14 @@ TEST_F(AboutTest, ShowsTheTextsWithTitleAndVersionFallbacks)
         about.setProgramVersion(QString::fromUtf8(c.programVersion));
         about.setExtrainfo(QString::fromUtf8(c.extrainfo));
         executeAndLook(about, [&c](TAboutBox& dialog) {
-            EXPECT_EQ(dialog.Name->Caption(), QString::fromUtf8(c.name));
-            EXPECT_EQ(dialog.Version->Caption(), QString::fromUtf8(c.version));
-            EXPECT_EQ(dialog.Extrainfo->Caption(), QString::fromUtf8(c.extrainfo));
+            EXPECT_EQ(dialog.Name->caption(), QString::fromUtf8(c.name));
+            EXPECT_EQ(dialog.Version->caption(), QString::fromUtf8(c.version));
+            EXPECT_EQ(dialog.Extrainfo->caption(), QString::fromUtf8(c.extrainfo));
         });
     }
 }
 
-TEST_F(AboutTest, DialogIsLaidOutAsDescribed)
+TEST_F(AboutTest, dialogIsLaidOutAsDescribed)
 {
     TAbout about;
     about.setExtrainfo(QStringLiteral("FREEWARE!"));
@@ -133,9 +133,9 @@ TEST_F(AboutTest, DialogIsLaidOutAsDescribed)
         for (const auto& corner : corners)
             EXPECT_EQ(corner[0], corner[1]);
 
-        EXPECT_EQ(dialog.Label1->Caption(), QStringLiteral("Oxel"));
-        EXPECT_EQ(dialog.Label2->Caption(), QStringLiteral("Software"));
-        EXPECT_EQ(dialog.Label3->Caption(), QStringLiteral("Oxel-Software"));
+        EXPECT_EQ(dialog.Label1->caption(), QStringLiteral("Oxel"));
+        EXPECT_EQ(dialog.Label2->caption(), QStringLiteral("Software"));
+        EXPECT_EQ(dialog.Label3->caption(), QStringLiteral("Oxel-Software"));
         EXPECT_EQ(dialog.OKButton->text(), QStringLiteral("OK"));
         EXPECT_EQ(dialog.Label1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         EXPECT_EQ(dialog.Label2->palette().color(QPalette::WindowText), QColor(0, 128, 0));
@@ -150,7 +150,7 @@ TEST_F(AboutTest, DialogIsLaidOutAsDescribed)
     });
 }
 
-TEST_F(AboutTest, LongTextsAreCutAtTheirFields)
+TEST_F(AboutTest, longTextsAreCutAtTheirFields)
 {
     TAbout about;
     about.setProgramname(QStringLiteral("Ein sehr langer Programmname, der nicht mehr in das Feld passt"));
@@ -174,7 +174,7 @@ TEST_F(AboutTest, LongTextsAreCutAtTheirFields)
     });
 }
 
-TEST_F(AboutTest, EachExecuteShowsAFreshDialogWithTheTextsOfThatMoment)
+TEST_F(AboutTest, eachExecuteShowsAFreshDialogWithTheTextsOfThatMoment)
 {
     TAbout about;
     QPointer<TAboutBox> first;
@@ -182,17 +182,17 @@ TEST_F(AboutTest, EachExecuteShowsAFreshDialogWithTheTextsOfThatMoment)
     executeAndLook(about, [&about, &first](TAboutBox& dialog) {
         first = &dialog;
         about.setExtrainfo(QStringLiteral("zweite"));
-        EXPECT_EQ(dialog.Extrainfo->Caption(), QStringLiteral("erste")) << "a dialog on screen is not updated";
+        EXPECT_EQ(dialog.Extrainfo->caption(), QStringLiteral("erste")) << "a dialog on screen is not updated";
     });
     EXPECT_TRUE(first.isNull()) << "freed before Execute returned";
     EXPECT_TRUE(about.box.isNull());
 
     executeAndLook(about, [](TAboutBox& dialog) {
-        EXPECT_EQ(dialog.Extrainfo->Caption(), QStringLiteral("zweite"));
+        EXPECT_EQ(dialog.Extrainfo->caption(), QStringLiteral("zweite"));
     });
 }
 
-TEST_F(AboutTest, EveryWayOfClosingReturnsTrueAndEscDoesNothing)
+TEST_F(AboutTest, everyWayOfClosingReturnsTrueAndEscDoesNothing)
 {
     struct Way {
         const char* name;

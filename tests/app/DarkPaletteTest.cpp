@@ -82,7 +82,7 @@ protected:
     QPalette saved;
 };
 
-TEST_F(DarkPaletteTest, ToolbarButtonsAndStatusBarTakeTheirColoursFromThePalette)
+TEST_F(DarkPaletteTest, toolbarButtonsAndStatusBarTakeTheirColorsFromThePalette)
 {
     TForm1 form;
     ASSERT_TRUE(GuiTest::showActive(form));
@@ -111,7 +111,7 @@ TEST_F(DarkPaletteTest, ToolbarButtonsAndStatusBarTakeTheirColoursFromThePalette
     EXPECT_EQ(image.pixelColor(1, 1), light) << "and its inner one raised";
 }
 
-TEST_F(DarkPaletteTest, AboutDialogTextsAndPanelFollowThePalette)
+TEST_F(DarkPaletteTest, aboutDialogTextsAndPanelFollowThePalette)
 {
     TAboutBox box;
     box.Version->setCaption(QStringLiteral("Version 1.00"));

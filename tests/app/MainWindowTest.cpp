@@ -152,12 +152,12 @@ TEST_F(MainWindowTest, controlsSitWhereTheFormDescriptionPutsThem)
         SCOPED_TRACE(b.caption);
         EXPECT_EQ(b.button->parentWidget(), form->Panel1);
         EXPECT_EQ(b.button->geometry(), QRect(b.left, 5, b.width, 41));
-        EXPECT_EQ(b.button->Caption(), QString::fromUtf8(b.caption));
-        EXPECT_EQ(b.button->Hint(), QString::fromUtf8(b.hint));
-        EXPECT_TRUE(b.button->ShowHint());
+        EXPECT_EQ(b.button->caption(), QString::fromUtf8(b.caption));
+        EXPECT_EQ(b.button->hint(), QString::fromUtf8(b.hint));
+        EXPECT_TRUE(b.button->showHint());
         EXPECT_EQ(b.button->focusPolicy(), Qt::NoFocus);
     }
-    EXPECT_EQ(form->RxSpeedButton1->DropDownMenu(), form->PopupMenu1);
+    EXPECT_EQ(form->RxSpeedButton1->dropDownMenu(), form->PopupMenu1);
 }
 
 TEST_F(MainWindowTest, atFirstSightTheTextAreaIsEmptyWithTheFocusAndThePanelsShowTheirStartTexts)
@@ -344,7 +344,7 @@ TEST_F(MainWindowTest, altAcceleratorsAndControlKeysRunTheirButtonsAndAPlainLett
             if (auto* dialog = qobject_cast<QFileDialog*>(modal))
                 shown = dialog->acceptMode() == QFileDialog::AcceptOpen ? "öffnen" : "speichern";
             else if (auto* box = qobject_cast<TAboutBox*>(modal))
-                shown = "Info " + box->Name->Caption() + " " + box->Extrainfo->Caption();
+                shown = "Info " + box->Name->caption() + " " + box->Extrainfo->caption();
             else if (modal)
                 shown = QString::fromLatin1(modal->metaObject()->className());
             if (modal)
@@ -416,7 +416,7 @@ TEST_F(MainWindowTest, everyWayOfClosingEndsTheMessageLoopWithZeroAndNoQuestion)
         QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
         safety.start(5000);
 
-        EXPECT_EQ(app().Run(), 0);
+        EXPECT_EQ(app().run(), 0);
         EXPECT_TRUE(safety.isActive()) << "the loop ran until the safety exit";
         EXPECT_FALSE(form->isVisible());
         EXPECT_TRUE(shown.names.isEmpty()) << shown.names.join(',').toStdString();

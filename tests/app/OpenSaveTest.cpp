@@ -184,7 +184,7 @@ TEST_F(OpenSaveTest, theHintPanelKeepsItsTextWhileAFileDialogIsOpen)
     // the dialog, which has none, an idle update would blank it.
     GuiTest::movePointer(form->RxSpeedButton2->mapToGlobal(form->RxSpeedButton2->rect().center()));
     const QString before = form->StatusBar1->panelText(1);
-    ASSERT_EQ(before, QStringLiteral(" ") + form->RxSpeedButton2->Hint());
+    ASSERT_EQ(before, QStringLiteral(" ") + form->RxSpeedButton2->hint());
     ASSERT_NE(before, QStringLiteral(" "));
 
     QString whileOpen;

@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(Accessibility, SpeedButtonsReadAsTheirCaptionWithTheHintAndAPressAction)
+TEST(Accessibility, speedButtonsReadAsTheirCaptionWithTheHintAndAPressAction)
 {
     QWidget window;
     TPopupMenu menu;
@@ -48,7 +48,7 @@ TEST(Accessibility, SpeedButtonsReadAsTheirCaptionWithTheHintAndAPressAction)
     }
 }
 
-TEST(Accessibility, ThePressActionClicksOnceAndADisabledButtonHasNone)
+TEST(Accessibility, thePressActionClicksOnceAndADisabledButtonHasNone)
 {
     QWidget window;
     auto* button = new TRxSpeedButton(&window);
@@ -69,7 +69,7 @@ TEST(Accessibility, ThePressActionClicksOnceAndADisabledButtonHasNone)
 
 // That a change is announced is seen through the real bridge, in the
 // end-to-end test: offscreen, Qt sends no accessibility events at all.
-TEST(Accessibility, StatusPanelsAreStaticTextsNamedByTheirText)
+TEST(Accessibility, statusPanelsAreStaticTextsNamedByTheirText)
 {
     TStatusBar bar;
     bar.resize(362, 23);
@@ -86,7 +86,7 @@ TEST(Accessibility, StatusPanelsAreStaticTextsNamedByTheirText)
     EXPECT_EQ(barFace->child(1)->text(QAccessible::Name), QString());
 }
 
-TEST(Accessibility, APanelThatHoldsControlsIsAPane)
+TEST(Accessibility, aPanelThatHoldsControlsIsAPane)
 {
     TPanel toolbar;
     new TRxSpeedButton(&toolbar);

@@ -63,7 +63,7 @@ protected:
     QWidget* plain = new QWidget(&window);
 };
 
-TEST_F(HintTest, IdleUpdateTakesTheHintUnderThePointer)
+TEST_F(HintTest, idleUpdateTakesTheHintUnderThePointer)
 {
     struct Case {
         const char* where;
@@ -80,13 +80,13 @@ TEST_F(HintTest, IdleUpdateTakesTheHintUnderThePointer)
     };
     for (const Case& c : cases) {
         GuiTest::movePointer(centreOf(c.widget));
-        EXPECT_EQ(app().Hint(), c.expected) << c.where;
+        EXPECT_EQ(app().hint(), c.expected) << c.where;
     }
     GuiTest::movePointer(window.mapToGlobal(QPoint(-50, -50)));
-    EXPECT_EQ(app().Hint(), QString()) << "pointer outside the program's windows";
+    EXPECT_EQ(app().hint(), QString()) << "pointer outside the program's windows";
 }
 
-TEST_F(HintTest, HandlerRunsOncePerChangeWithTheApplicationAsSender)
+TEST_F(HintTest, handlerRunsOncePerChangeWithTheApplicationAsSender)
 {
     int calls = 0;
     QObject* sender = nullptr;
@@ -102,20 +102,20 @@ TEST_F(HintTest, HandlerRunsOncePerChangeWithTheApplicationAsSender)
     EXPECT_EQ(calls, 1) << "equal text runs no handler";
     app().setHint(QStringLiteral("Neu"));
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(app().Hint(), QStringLiteral("Neu"));
+    EXPECT_EQ(app().hint(), QStringLiteral("Neu"));
 }
 
-TEST_F(HintTest, FailingHintHandlerIsReportedAndTheHintStaysSet)
+TEST_F(HintTest, failingHintHandlerIsReportedAndTheHintStaysSet)
 {
     app().setOnHint([](QObject*) { throw EInvalidOperation("Anzeige fehlgeschlagen"); });
     auto box = GuiTest::readNextFailureBox();
     app().setHint(QStringLiteral("Neu"));
     EXPECT_TRUE(box->seen);
     EXPECT_EQ(box->text, QStringLiteral("Anzeige fehlgeschlagen."));
-    EXPECT_EQ(app().Hint(), QStringLiteral("Neu"));
+    EXPECT_EQ(app().hint(), QStringLiteral("Neu"));
 }
 
-TEST(FailureReport, ShowsTheMessageWithAPeriodInAStopBox)
+TEST(FailureReport, showsTheMessageWithAPeriodInAStopBox)
 {
     app().setTitle(QStringLiteral("Kladdo"));
     struct Case {
@@ -142,7 +142,7 @@ TEST(FailureReport, ShowsTheMessageWithAPeriodInAStopBox)
     }
 }
 
-TEST(FailureReport, GuardAbandonsTheHandlerAndTheLoopGoesOn)
+TEST(FailureReport, guardAbandonsTheHandlerAndTheLoopGoesOn)
 {
     QStringList steps;
     auto box = GuiTest::readNextFailureBox();
@@ -169,7 +169,7 @@ public:
     }
 };
 
-TEST(FailureReport, NotifyCatchesWhatAnEventHandlerLetsThrough)
+TEST(FailureReport, notifyCatchesWhatAnEventHandlerLetsThrough)
 {
     ThrowingObject object;
     auto box = GuiTest::readNextFailureBox();
@@ -193,7 +193,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override { releases << e->position().toPoint(); }
 };
 
-TEST(FailureReport, CancelsTheMouseCaptureOfThePressedWidget)
+TEST(FailureReport, cancelsTheMouseCaptureOfThePressedWidget)
 {
     FailingPressWidget widget;
     widget.resize(100, 50);
@@ -208,7 +208,7 @@ TEST(FailureReport, CancelsTheMouseCaptureOfThePressedWidget)
     QTest::mouseRelease(&widget, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
 }
 
-TEST(FailureReport, ThePreviouslyActiveWindowIsActiveAgain)
+TEST(FailureReport, thePreviouslyActiveWindowIsActiveAgain)
 {
     QWidget window;
     window.resize(200, 100);
@@ -219,7 +219,7 @@ TEST(FailureReport, ThePreviouslyActiveWindowIsActiveAgain)
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 2000));
 }
 
-TEST(MessageLoop, RunReturnsZeroOnceTheMainFormHasClosedWhicheverWay)
+TEST(MessageLoop, runReturnsZeroOnceTheMainFormHasClosedWhicheverWay)
 {
     struct Case {
         const char* way;
@@ -248,7 +248,7 @@ TEST(MessageLoop, RunReturnsZeroOnceTheMainFormHasClosedWhicheverWay)
         QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
         safety.start(5000);
 
-        EXPECT_EQ(app().Run(), 0) << c.way;
+        EXPECT_EQ(app().run(), 0) << c.way;
         EXPECT_TRUE(safety.isActive()) << c.way << ": the loop ran until the safety exit";
         EXPECT_TRUE(mainVisibleAfterDialogClosed) << c.way << ": closing the last dialog must not end the loop";
         EXPECT_FALSE(mainForm.isVisible()) << c.way;
@@ -256,21 +256,21 @@ TEST(MessageLoop, RunReturnsZeroOnceTheMainFormHasClosedWhicheverWay)
     }
 }
 
-TEST(Language, QtsOwnButtonsSpeakGerman)
+TEST(Language, qtsOwnButtonsSpeakGerman)
 {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open"), QStringLiteral("Öffnen"));
 }
 
-TEST(MessageLoop, RunReturnsAtOnceWithoutAMainForm)
+TEST(MessageLoop, runReturnsAtOnceWithoutAMainForm)
 {
     app().setMainForm(nullptr);
-    EXPECT_EQ(app().Run(), 0);
+    EXPECT_EQ(app().run(), 0);
 }
 
 // The file size limit is the process's: once the application object exists, a
 // save past it fails with the write error instead of ending the program.
-TEST(FileAccess, SavePastTheFileSizeLimitIsAWriteFailure)
+TEST(FileAccess, savePastTheFileSizeLimitIsAWriteFailure)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

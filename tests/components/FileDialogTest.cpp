@@ -93,7 +93,7 @@ TEST(FileDialogTest, showsFixedSettingsAndCancelChangesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.toStdString());
-        const QString nameBefore = c.component->FileName();
+        const QString nameBefore = c.component->fileName();
         c.component->setFilter(kladdoFilter);
         QString title, name, suffix;
         QStringList filters;
@@ -121,8 +121,8 @@ TEST(FileDialogTest, showsFixedSettingsAndCancelChangesNothing)
         EXPECT_EQ(modality, Qt::ApplicationModal);
         EXPECT_FALSE(asksBeforeOverwrite);
         EXPECT_TRUE(suffix.isEmpty());
-        EXPECT_EQ(c.component->FileName(), nameBefore);
-        EXPECT_EQ(c.component->FilterIndex(), 1);
+        EXPECT_EQ(c.component->fileName(), nameBefore);
+        EXPECT_EQ(c.component->filterIndex(), 1);
     }
 }
 
@@ -185,7 +185,7 @@ TEST(FileDialogTest, confirmsTypedNamesAsFullPathsWithoutQuestions)
         QuestionWatch questions;
         whenShown([&](QFileDialog& dialog) { confirmTyped(dialog, c.typed); });
         EXPECT_TRUE(component.Execute());
-        EXPECT_EQ(component.FileName(), c.expected);
+        EXPECT_EQ(component.fileName(), c.expected);
         EXPECT_FALSE(questions.asked);
         EXPECT_EQ(readFile(dir.filePath(QStringLiteral("old.diz"))), QByteArray("old"));
     }
@@ -203,8 +203,8 @@ TEST(FileDialogTest, remembersOnlyConfirmedShowingsAndOffersThePathAgain)
         confirmTyped(dialog, chosen);
     });
     ASSERT_TRUE(open.Execute());
-    EXPECT_EQ(open.FileName(), chosen);
-    EXPECT_EQ(open.FilterIndex(), 2);
+    EXPECT_EQ(open.fileName(), chosen);
+    EXPECT_EQ(open.filterIndex(), 2);
 
     QString offeredName, offeredFolder;
     int offeredFilter = -1;
@@ -220,12 +220,12 @@ TEST(FileDialogTest, remembersOnlyConfirmedShowingsAndOffersThePathAgain)
     EXPECT_EQ(offeredName, QStringLiteral("chosen.diz"));
     EXPECT_EQ(offeredFolder, QDir(dir.path()).absolutePath());
     EXPECT_EQ(offeredFilter, 1);
-    EXPECT_EQ(open.FileName(), chosen);
-    EXPECT_EQ(open.FilterIndex(), 2);
+    EXPECT_EQ(open.fileName(), chosen);
+    EXPECT_EQ(open.filterIndex(), 2);
 
     whenShown([](QFileDialog& dialog) { confirm(dialog); });
     EXPECT_TRUE(open.Execute());
-    EXPECT_EQ(open.FileName(), chosen);
+    EXPECT_EQ(open.fileName(), chosen);
 }
 
 TEST(FileDialogTest, isPlacedCentredAcrossAndAThirdDownTheScreen)

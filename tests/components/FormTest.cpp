@@ -14,7 +14,7 @@
 
 namespace {
 
-TEST(FormCentring, HalvesTheFreeSpaceAndNeverGoesNegative)
+TEST(FormCentring, halvesTheFreeSpaceAndNeverGoesNegative)
 {
     struct Case {
         QSize screen;
@@ -57,7 +57,7 @@ public:
     bool createdFully = false;
 };
 
-TEST(FormCreation, FixesTheSizeFromTheDescriptionThenRunsOnCreate)
+TEST(FormCreation, fixesTheSizeFromTheDescriptionThenRunsOnCreate)
 {
     TTestForm form;
     EXPECT_TRUE(form.createdFully);
@@ -65,7 +65,7 @@ TEST(FormCreation, FixesTheSizeFromTheDescriptionThenRunsOnCreate)
     EXPECT_EQ(form.maximumSize(), QSize(362, 308));
 }
 
-TEST(FormCreation, AFailingOnCreateIsReportedAndCreationGoesOn)
+TEST(FormCreation, aFailingOnCreateIsReportedAndCreationGoesOn)
 {
     QString shown;
     GuiTest::whenModalShown([&] {
@@ -81,7 +81,7 @@ TEST(FormCreation, AFailingOnCreateIsReportedAndCreationGoesOn)
     EXPECT_EQ(form.maximumSize(), QSize(362, 308));
 }
 
-TEST(FormFrame, FixedFrameWithoutMinimiseOrMaximise)
+TEST(FormFrame, fixedFrameWithoutMinimiseOrMaximise)
 {
     struct Case {
         QString style;                       // as a form description sets it
@@ -95,7 +95,7 @@ TEST(FormFrame, FixedFrameWithoutMinimiseOrMaximise)
     for (const Case& c : cases) {
         TTestForm form;
         ASSERT_TRUE(form.setProperty("BorderStyle", c.style));
-        EXPECT_EQ(form.BorderStyle(), c.expected);
+        EXPECT_EQ(form.borderStyle(), c.expected);
         const Qt::WindowFlags flags = form.windowFlags();
         EXPECT_EQ(flags & Qt::WindowType_Mask, c.kind);
         EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
@@ -104,7 +104,7 @@ TEST(FormFrame, FixedFrameWithoutMinimiseOrMaximise)
     }
 }
 
-TEST(FormPosition, ScreenCenterCentresTheFramedWindowWhenShown)
+TEST(FormPosition, screenCenterCentresTheFramedWindowWhenShown)
 {
     TTestForm form;
     form.move(5, 5);
@@ -117,7 +117,7 @@ TEST(FormPosition, ScreenCenterCentresTheFramedWindowWhenShown)
                                                          (screen.height() - frame.height()) / 2));
 }
 
-TEST(FormShowModal, ReturnsTheModalResultAndReactivatesThePreviousWindow)
+TEST(FormShowModal, returnsTheModalResultAndReactivatesThePreviousWindow)
 {
     QWidget mainWindow;
     mainWindow.resize(300, 200);
@@ -141,7 +141,7 @@ TEST(FormShowModal, ReturnsTheModalResultAndReactivatesThePreviousWindow)
                 && dialog.windowModality() == Qt::ApplicationModal;
             c.close(dialog);
         });
-        EXPECT_EQ(dialog.ShowModal(), c.expected) << c.way;
+        EXPECT_EQ(dialog.showModal(), c.expected) << c.way;
         EXPECT_TRUE(modalOverAll) << c.way;
         EXPECT_FALSE(dialog.isVisible()) << c.way;
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &mainWindow; }, 2000)) << c.way;

@@ -52,7 +52,7 @@ QRect inkBounds(const QImage& image, QRgb background)
 
 }
 
-TEST(Label, AmpersandUnderlinesTheNextCharacterAndDoubleAmpersandShowsOne)
+TEST(Label, ampersandUnderlinesTheNextCharacterAndDoubleAmpersandShowsOne)
 {
     struct Case {
         const char* caption;
@@ -88,7 +88,7 @@ TEST(Label, AmpersandUnderlinesTheNextCharacterAndDoubleAmpersandShowsOne)
     }
 }
 
-TEST(Label, AutoSizeKeepsTheTopLeftCornerAndFollowsTheCaption)
+TEST(Label, autoSizeKeepsTheTopLeftCornerAndFollowsTheCaption)
 {
     TLabel label;
     label.move(90, 80);
@@ -107,7 +107,7 @@ TEST(Label, AutoSizeKeepsTheTopLeftCornerAndFollowsTheCaption)
     EXPECT_EQ(label.size(), QSize(metrics.horizontalAdvance(QLatin1Char(' ')), metrics.height()));
 }
 
-TEST(Label, FixedLabelKeepsItsSizeAndWrapsWithinIt)
+TEST(Label, fixedLabelKeepsItsSizeAndWrapsWithinIt)
 {
     TLabel label;
     label.setAutoSize(false);
@@ -122,7 +122,7 @@ TEST(Label, FixedLabelKeepsItsSizeAndWrapsWithinIt)
     EXPECT_GE(ink.bottom(), 40) << "the lines fill the field to its lower edge";
 }
 
-TEST(Label, CentredTextSitsInTheMiddle)
+TEST(Label, centredTextSitsInTheMiddle)
 {
     TLabel label;
     label.setAutoSize(false);
@@ -135,7 +135,7 @@ TEST(Label, CentredTextSitsInTheMiddle)
     EXPECT_NEAR(ink.left(), 80 - ink.right(), 3);
 }
 
-TEST(Label, BoldAndItalicComeFromAScalableFaceThatGrowsWithTheScale)
+TEST(Label, boldAndItalicComeFromAScalableFaceThatGrowsWithTheScale)
 {
     registerWindowsFonts();
     const QFont dialogFont(QStringLiteral("MS Sans Serif"), 8);

@@ -97,7 +97,7 @@ protected:
     std::vector<std::string> events;
 };
 
-TEST_F(MemoAccessibleTest, IsMultiLineEditableTextWithCaret)
+TEST_F(MemoAccessibleTest, isMultiLineEditableTextWithCaret)
 {
     EXPECT_EQ(accessible->role(), QAccessible::EditableText);
     EXPECT_TRUE(accessible->state().multiLine);
@@ -118,7 +118,7 @@ TEST_F(MemoAccessibleTest, IsMultiLineEditableTextWithCaret)
 
 // Offsets count characters of the Unicode text, one per Windows-1252 byte;
 // soft breaks are no characters, CR LF are two.
-TEST_F(MemoAccessibleTest, TextOfAnyRangeIsTheControlsTextConverted)
+TEST_F(MemoAccessibleTest, textOfAnyRangeIsTheControlsTextConverted)
 {
     const std::vector<std::string> texts = {
         "",
@@ -140,7 +140,7 @@ TEST_F(MemoAccessibleTest, TextOfAnyRangeIsTheControlsTextConverted)
     }
 }
 
-TEST_F(MemoAccessibleTest, TextAtBeforeAndAfterAnOffset)
+TEST_F(MemoAccessibleTest, textAtBeforeAndAfterAnOffset)
 {
     // Rows: "Hallo Welt\r\n" [0,12), "eins zwei drei vier fuenf sechs sieben " [12,51)
     // and, after a soft break, "acht neun" [51,60).
@@ -200,7 +200,7 @@ TEST_F(MemoAccessibleTest, TextAtBeforeAndAfterAnOffset)
     }
 }
 
-TEST_F(MemoAccessibleTest, CaretSelectionAndGeometryGoThroughTheControl)
+TEST_F(MemoAccessibleTest, caretSelectionAndGeometryGoThroughTheControl)
 {
     control().setText("eins zwei\r\ndrei");
     text->setCursorPosition(5);
@@ -230,7 +230,7 @@ TEST_F(MemoAccessibleTest, CaretSelectionAndGeometryGoThroughTheControl)
     EXPECT_EQ(text->offsetAtPoint(memo->viewport()->mapToGlobal(QPoint(-3, 5))), -1);
 }
 
-TEST_F(MemoAccessibleTest, EditingIsUndoableAndRespectsReadOnly)
+TEST_F(MemoAccessibleTest, editingIsUndoableAndRespectsReadOnly)
 {
     QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
     control().setText("eins zwei");
@@ -257,7 +257,7 @@ struct EventCase {
 
 // What a screen reader hears while the text is edited: the exact text that
 // went in or out where it did, then where the caret and selection went.
-TEST_F(MemoAccessibleTest, EventsFollowEveryEdit)
+TEST_F(MemoAccessibleTest, eventsFollowEveryEdit)
 {
     recordEvents();
     const std::vector<EventCase> cases = {
@@ -281,7 +281,7 @@ TEST_F(MemoAccessibleTest, EventsFollowEveryEdit)
     }
 }
 
-TEST_F(MemoAccessibleTest, NoTextEventsForAChangeTooLargeToCompare)
+TEST_F(MemoAccessibleTest, noTextEventsForAChangeTooLargeToCompare)
 {
     control().setText(std::string(MemoAnnouncer::wholeTextLimit + 10, 'w'));
     recordEvents();

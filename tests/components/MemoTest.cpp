@@ -67,8 +67,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
         memo->setFocus();
         ASSERT_TRUE(memo->hasFocus());
-        QObject::connect(memo, &TMemo::Click, [this] { clicks.push_back(memo->control().selStart()); });
-        QObject::connect(memo, &TMemo::KeyUp, [this](int key, Qt::KeyboardModifiers) { keyUps.push_back(key); });
+        QObject::connect(memo, &TMemo::clicked, [this] { clicks.push_back(memo->control().selStart()); });
+        QObject::connect(memo, &TMemo::keyReleased, [this](int key, Qt::KeyboardModifiers) { keyUps.push_back(key); });
     }
 
     EditControl& control() { return memo->control(); }
@@ -113,7 +113,7 @@ protected:
     QWidget host;
     TMemo* memo = nullptr;
     QLineEdit* other = nullptr;
-    std::vector<Offset> clicks;     // selection start seen by each Click
+    std::vector<Offset> clicks;     // selection start seen by each click
     std::vector<int> keyUps;
 };
 
@@ -125,7 +125,7 @@ struct KeyCase {
     Offset selEnd;
 };
 
-TEST_F(MemoTest, EditingKeysReachTheCore)
+TEST_F(MemoTest, editingKeysReachTheCore)
 {
     const std::vector<KeyCase> cases = {
         {"typing", [](TMemo* m) { QTest::keyClicks(m, "Hallo"); }, "Hallo", 5, 5},
@@ -153,7 +153,7 @@ TEST_F(MemoTest, EditingKeysReachTheCore)
     }
 }
 
-TEST_F(MemoTest, AltCharacterGoesOnToTheForm)
+TEST_F(MemoTest, altCharacterGoesOnToTheForm)
 {
     std::vector<int> formKeys;
     EventWatch formPress(&host, QEvent::KeyPress, [&](QEvent* event) { formKeys.push_back(static_cast<QKeyEvent*>(event)->key()); });
@@ -163,7 +163,7 @@ TEST_F(MemoTest, AltCharacterGoesOnToTheForm)
     EXPECT_EQ(formKeys, (std::vector<int>{Qt::Key_Alt, Qt::Key_S}));
 }
 
-TEST_F(MemoTest, KeyUpOnceAtTheReleaseNotForAutoRepeat)
+TEST_F(MemoTest, keyUpOnceAtTheReleaseNotForAutoRepeat)
 {
     sendKey(QEvent::KeyPress, Qt::Key_A, "a");
     sendKey(QEvent::KeyRelease, Qt::Key_A, "a", true);
@@ -180,16 +180,16 @@ TEST_F(MemoTest, KeyUpOnceAtTheReleaseNotForAutoRepeat)
     EXPECT_EQ(keyUps, (std::vector<int>{Qt::Key_A, Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_F5, Qt::Key_PageDown}));
 }
 
-TEST_F(MemoTest, KeyUpComesBeforeTheReleaseIsHandledAndSeesThePress)
+TEST_F(MemoTest, keyUpComesBeforeTheReleaseIsHandledAndSeesThePress)
 {
     std::vector<std::string> log;
     EventWatch formRelease(&host, QEvent::KeyRelease, [&](QEvent*) { log.push_back("release handled"); });
-    QObject::connect(memo, &TMemo::KeyUp, [&] { log.push_back("KeyUp at " + std::to_string(control().selStart())); });
+    QObject::connect(memo, &TMemo::keyReleased, [&] { log.push_back("KeyUp at " + std::to_string(control().selStart())); });
     QTest::keyClick(memo, Qt::Key_Return);
     EXPECT_EQ(log, (std::vector<std::string>{"KeyUp at 2", "release handled"}));
 }
 
-TEST_F(MemoTest, SingleClickPlacesTheCaretBeforeClick)
+TEST_F(MemoTest, singleClickPlacesTheCaretBeforeClick)
 {
     control().setText("eins zwei drei");
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, pointAt(0, 7));
@@ -200,7 +200,7 @@ TEST_F(MemoTest, SingleClickPlacesTheCaretBeforeClick)
     EXPECT_EQ(control().selEnd(), 7);
 }
 
-TEST_F(MemoTest, DoubleClickSelectsTheWordWithoutASecondClick)
+TEST_F(MemoTest, doubleClickSelectsTheWordWithoutASecondClick)
 {
     control().setText("eins zwei drei");
     const QPoint inZwei = pointAt(0, 6);
@@ -213,7 +213,7 @@ TEST_F(MemoTest, DoubleClickSelectsTheWordWithoutASecondClick)
     EXPECT_GE(control().selEnd(), 9);
 }
 
-TEST_F(MemoTest, NoClickOutsideTheClientAreaOrForOtherButtons)
+TEST_F(MemoTest, noClickOutsideTheClientAreaOrForOtherButtons)
 {
     control().setText("eins zwei drei");
     const QPoint inside = pointAt(0, 3);
@@ -239,7 +239,7 @@ TEST_F(MemoTest, NoClickOutsideTheClientAreaOrForOtherButtons)
     }
 }
 
-TEST_F(MemoTest, DragSelectsAndScrollsPastTheEdge)
+TEST_F(MemoTest, dragSelectsAndScrollsPastTheEdge)
 {
     std::string text;
     for (int line = 0; line < 40; ++line)
@@ -254,7 +254,7 @@ TEST_F(MemoTest, DragSelectsAndScrollsPastTheEdge)
     EXPECT_TRUE(clicks.empty());
 }
 
-TEST_F(MemoTest, CaretStaysVisibleAndTheWheelScrollsThreeRows)
+TEST_F(MemoTest, caretStaysVisibleAndTheWheelScrollsThreeRows)
 {
     for (int line = 0; line < 40; ++line)
         QTest::keyClick(memo, Qt::Key_Return);
@@ -275,7 +275,7 @@ TEST_F(MemoTest, CaretStaysVisibleAndTheWheelScrollsThreeRows)
     EXPECT_TRUE(clicks.empty());
 }
 
-TEST_F(MemoTest, ClipboardConvertsToAndFromWindows1252)
+TEST_F(MemoTest, clipboardConvertsToAndFromWindows1252)
 {
     control().setText("\xE4 \x80");   // ä, blank, euro sign
     QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
@@ -297,7 +297,7 @@ TEST_F(MemoTest, ClipboardConvertsToAndFromWindows1252)
     EXPECT_EQ(control().text(), "\xE4 \x80\xE4?\r\nz\r\n");
 }
 
-TEST_F(MemoTest, InputMethodCommitIsTyped)
+TEST_F(MemoTest, inputMethodCommitIsTyped)
 {
     EXPECT_TRUE(memo->testAttribute(Qt::WA_InputMethodEnabled));
     QInputMethodEvent compose;
@@ -307,7 +307,7 @@ TEST_F(MemoTest, InputMethodCommitIsTyped)
     EXPECT_EQ(control().caret(), 1);
 }
 
-TEST_F(MemoTest, ContextMenuItemsFollowTheControlsState)
+TEST_F(MemoTest, contextMenuItemsFollowTheControlsState)
 {
     QGuiApplication::clipboard()->clear();
     withContextMenu([&](QMenu* menu) {
@@ -335,7 +335,7 @@ TEST_F(MemoTest, ContextMenuItemsFollowTheControlsState)
     EXPECT_TRUE(keyUps.empty());
 }
 
-TEST_F(MemoTest, SettingsChangeWhatKeysDo)
+TEST_F(MemoTest, settingsChangeWhatKeysDo)
 {
     struct Case {
         const char* name;
@@ -373,7 +373,7 @@ int inkedColumns(const QImage& image, int fromX, int toX)
     return inked;
 }
 
-TEST_F(MemoTest, FortyTwoColumnsFitTheViewport)
+TEST_F(MemoTest, fortyTwoColumnsFitTheViewport)
 {
     control().setText(std::string(42, 'W'));
     ASSERT_EQ(control().lineCount(), 1);
@@ -386,7 +386,7 @@ TEST_F(MemoTest, FortyTwoColumnsFitTheViewport)
     EXPECT_EQ(inkedColumns(image, lastCell.right() + 1, image.width()), 0);
 }
 
-TEST_F(MemoTest, SelectionIsHiddenWithoutFocus)
+TEST_F(MemoTest, selectionIsHiddenWithoutFocus)
 {
     control().setText("a  d");
     control().select(0, 4);
@@ -397,7 +397,7 @@ TEST_F(MemoTest, SelectionIsHiddenWithoutFocus)
     EXPECT_EQ(viewport()->grab().toImage().pixelColor(inSelection), QColor(Qt::white));
 }
 
-TEST_F(MemoTest, ColoursComeFromThePalette)
+TEST_F(MemoTest, colorsComeFromThePalette)
 {
     QPalette dark = host.palette();
     dark.setColor(QPalette::Base, QColor(0x20, 0x22, 0x24));
@@ -410,22 +410,22 @@ TEST_F(MemoTest, ColoursComeFromThePalette)
     const QImage image = viewport()->grab().toImage();
 
     // Antialiased glyphs reach their colour only nearly.
-    const auto near = [](const QSet<QRgb>& colours, const QColor& wanted) {
-        return std::any_of(colours.begin(), colours.end(), [&](QRgb colour) {
-            return std::abs(qRed(colour) - wanted.red()) <= 24 && std::abs(qGreen(colour) - wanted.green()) <= 24
-                && std::abs(qBlue(colour) - wanted.blue()) <= 24;
+    const auto near = [](const QSet<QRgb>& colors, const QColor& wanted) {
+        return std::any_of(colors.begin(), colors.end(), [&](QRgb color) {
+            return std::abs(qRed(color) - wanted.red()) <= 24 && std::abs(qGreen(color) - wanted.green()) <= 24
+                && std::abs(qBlue(color) - wanted.blue()) <= 24;
         });
     };
-    const auto coloursIn = [&](Offset column) {
-        QSet<QRgb> colours;
+    const auto colorsIn = [&](Offset column) {
+        QSet<QRgb> colors;
         const QRect cell = memo->cellRect(0, column);
         for (int y = cell.top(); y <= cell.bottom(); ++y)
             for (int x = cell.left() + 1; x <= cell.right(); ++x)   // not the caret's column
-                colours.insert(image.pixel(x, y));
-        return colours;
+                colors.insert(image.pixel(x, y));
+        return colors;
     };
-    const QSet<QRgb> plain = coloursIn(0);
-    const QSet<QRgb> selected = coloursIn(3);
+    const QSet<QRgb> plain = colorsIn(0);
+    const QSet<QRgb> selected = colorsIn(3);
     EXPECT_TRUE(plain.contains(dark.color(QPalette::Base).rgb()));
     EXPECT_TRUE(near(plain, dark.color(QPalette::Text)));
     EXPECT_TRUE(selected.contains(dark.color(QPalette::Highlight).rgb()));
@@ -435,7 +435,7 @@ TEST_F(MemoTest, ColoursComeFromThePalette)
     EXPECT_EQ(image.pixel(viewport()->width() - 2, viewport()->height() - 2), dark.color(QPalette::Base).rgb());
 }
 
-TEST_F(MemoTest, ShiftF10OpensTheContextMenuAtTheCaret)
+TEST_F(MemoTest, shiftF10OpensTheContextMenuAtTheCaret)
 {
     control().setText("eins\r\nzwei");
     control().select(8, 8);
@@ -457,7 +457,7 @@ TEST_F(MemoTest, ShiftF10OpensTheContextMenuAtTheCaret)
 
 // The offscreen platform has no primary selection, like Windows or macOS:
 // selecting offers nothing and a middle click pastes nothing.
-TEST_F(MemoTest, NoPrimarySelectionWhereThePlatformHasNone)
+TEST_F(MemoTest, noPrimarySelectionWhereThePlatformHasNone)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     ASSERT_FALSE(clipboard->supportsSelection());
@@ -497,7 +497,7 @@ void expectScreenShowsEverything(TMemo* memo, QWidget& window)
 }
 
 // Keys repaint only the rows they change; every row they change must be repainted.
-TEST_F(MemoTest, KeysRepaintEveryRowTheyChange)
+TEST_F(MemoTest, keysRepaintEveryRowTheyChange)
 {
     control().setText("eins zwei drei vier fuenf sechs sieben acht neun zehn elf zwoelf\r\n"
                       "dreizehn vierzehn\r\n\r\nsechzehn");
@@ -531,7 +531,7 @@ TEST_F(MemoTest, KeysRepaintEveryRowTheyChange)
     }
 }
 
-TEST_F(MemoTest, NothingIsPaintedWhileDrawingIsOff)
+TEST_F(MemoTest, nothingIsPaintedWhileDrawingIsOff)
 {
     QApplication::processEvents();
     int paints = 0;

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(Panel, DrawsOuterThenInnerBevelAndTakesNoFocus)
+TEST(Panel, drawsOuterThenInnerBevelAndTakesNoFocus)
 {
     struct Case {
         const char* what;

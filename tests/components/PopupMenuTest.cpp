@@ -64,7 +64,7 @@ struct DropDown {
 
 }
 
-TEST(PopupMenu, DropsDownBelowTheButtonOnAPressOrAltN)
+TEST(PopupMenu, dropsDownBelowTheButtonOnAPressOrAltN)
 {
     const struct {
         const char* name;
@@ -86,7 +86,7 @@ TEST(PopupMenu, DropsDownBelowTheButtonOnAPressOrAltN)
         GuiTest::whenModalShown([&] {
             topLeft = DropDown::openMenu()->geometry().topLeft();
             pressedWhileOpen = dropDown.buttonDrawnPressed();
-            hintWhileOpen = TApplication::instance()->Hint();
+            hintWhileOpen = TApplication::instance()->hint();
             QTest::keyClick(DropDown::openMenu(), Qt::Key_Escape);
         });
         if (c.byKey)
@@ -107,7 +107,7 @@ TEST(PopupMenu, DropsDownBelowTheButtonOnAPressOrAltN)
     }
 }
 
-TEST(PopupMenu, ChosenItemRunsAfterTheMenuHasClosedAndTheButtonIsUp)
+TEST(PopupMenu, chosenItemRunsAfterTheMenuHasClosedAndTheButtonIsUp)
 {
     const struct {
         const char* name;
@@ -148,7 +148,7 @@ TEST(PopupMenu, ChosenItemRunsAfterTheMenuHasClosedAndTheButtonIsUp)
     }
 }
 
-TEST(PopupMenu, PressOnTheButtonWhileOpenClosesTheMenuWithoutReopeningIt)
+TEST(PopupMenu, pressOnTheButtonWhileOpenClosesTheMenuWithoutReopeningIt)
 {
     DropDown dropDown;
     MenuShows shows;
@@ -172,18 +172,18 @@ TEST(PopupMenu, PressOnTheButtonWhileOpenClosesTheMenuWithoutReopeningIt)
     EXPECT_EQ(runs, 0);
 }
 
-TEST(PopupMenu, HighlightedItemSetsTheCurrentHint)
+TEST(PopupMenu, highlightedItemSetsTheCurrentHint)
 {
     DropDown dropDown;
     dropDown.normal->setStatusTip(QStringLiteral("Text leeren"));
     QStringList hints;
     GuiTest::whenModalShown([&] {
         QMenu* menu = DropDown::openMenu();
-        hints << TApplication::instance()->Hint();
+        hints << TApplication::instance()->hint();
         QTest::keyClick(menu, Qt::Key_Down);
-        hints << TApplication::instance()->Hint();
+        hints << TApplication::instance()->hint();
         QTest::keyClick(menu, Qt::Key_Down);
-        hints << TApplication::instance()->Hint();
+        hints << TApplication::instance()->hint();
         QTest::keyClick(menu, Qt::Key_Escape);
     });
     TApplication::instance()->setHint(QStringLiteral("Neue Datei"));
@@ -191,5 +191,5 @@ TEST(PopupMenu, HighlightedItemSetsTheCurrentHint)
     QTest::mouseRelease(dropDown.button, Qt::LeftButton, {}, {20, 20});
 
     EXPECT_EQ(hints, QStringList({QString(), QStringLiteral("Text leeren"), QString()}));
-    EXPECT_EQ(TApplication::instance()->Hint(), QString());
+    EXPECT_EQ(TApplication::instance()->hint(), QString());
 }

@@ -31,9 +31,9 @@ const std::vector<Rgb> vgaPalette{
     {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
     {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
 
-Rgb rgb(QRgb colour)
+Rgb rgb(QRgb color)
 {
-    return {qRed(colour), qGreen(colour), qBlue(colour)};
+    return {qRed(color), qGreen(color), qBlue(color)};
 }
 
 QByteArray readResource(const QString& path)
@@ -49,7 +49,7 @@ struct GlyphCase {
     int width;
     int height;
     Rgb transparent;
-    std::set<Rgb> onlyColours;   // empty: any colour of the table
+    std::set<Rgb> onlyColors;   // empty: any colour of the table
     bool vgaTable;
 };
 
@@ -68,7 +68,7 @@ void PrintTo(const GlyphCase& glyph, std::ostream* out)
 
 class GlyphTest : public ::testing::TestWithParam<GlyphCase> {};
 
-TEST_P(GlyphTest, isASixteenColourPictureTransparentAtItsBottomLeft)
+TEST_P(GlyphTest, isASixteenColorPictureTransparentAtItsBottomLeft)
 {
     const GlyphCase& glyph = GetParam();
     ASSERT_TRUE(readResource(glyph.path).startsWith("/* XPM */")) << glyph.path;
@@ -83,16 +83,16 @@ TEST_P(GlyphTest, isASixteenColourPictureTransparentAtItsBottomLeft)
         for (int index = 0; index < 16; ++index)
             EXPECT_EQ(rgb(image.color(index)), vgaPalette[static_cast<std::size_t>(index)]) << index;
     }
-    for (const QRgb colour : image.colorTable())
-        EXPECT_EQ(qAlpha(colour), 255) << "a glyph's transparency is its bottom-left colour";
+    for (const QRgb color : image.colorTable())
+        EXPECT_EQ(qAlpha(color), 255) << "a glyph's transparency is its bottom-left color";
 
     int drawn = 0;
     for (int y = 0; y < glyph.height; ++y)
         for (int x = 0; x < glyph.width; ++x) {
-            const Rgb colour = rgb(image.pixel(x, y));
-            drawn += colour != glyph.transparent;
-            if (!glyph.onlyColours.empty()) {
-                EXPECT_TRUE(glyph.onlyColours.count(colour)) << glyph.path << " at " << x << ", " << y;
+            const Rgb color = rgb(image.pixel(x, y));
+            drawn += color != glyph.transparent;
+            if (!glyph.onlyColors.empty()) {
+                EXPECT_TRUE(glyph.onlyColors.count(color)) << glyph.path << " at " << x << ", " << y;
             }
         }
     EXPECT_GT(drawn, glyph.width * glyph.height / 4) << "hardly anything drawn";
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Glyphs, GlyphTest, ::testing::ValuesIn(glyphs), [](cons
     return QFileInfo(info.param.path).baseName().toStdString();
 });
 
-TEST(IconTest, isOneSixteenColourPictureOf32PixelsTransparentAroundTheSheet)
+TEST(IconTest, isOneSixteenColorPictureOf32PixelsTransparentAroundTheSheet)
 {
     ASSERT_TRUE(readResource(":/icons/MAINICON.xpm").startsWith("/* XPM */")) << "no MAINICON.xpm resource";
     const QImage icon(":/icons/MAINICON.xpm");
@@ -111,9 +111,9 @@ TEST(IconTest, isOneSixteenColourPictureOf32PixelsTransparentAroundTheSheet)
     ASSERT_EQ(icon.size(), QSize(32, 32));
     int opaque = 0;
     int clear = 0;
-    for (const QRgb colour : icon.colorTable()) {
-        opaque += qAlpha(colour) == 255;
-        clear += qAlpha(colour) == 0;
+    for (const QRgb color : icon.colorTable()) {
+        opaque += qAlpha(color) == 255;
+        clear += qAlpha(color) == 0;
     }
     EXPECT_EQ(opaque, 16);
     EXPECT_EQ(clear, 1);
@@ -138,7 +138,7 @@ TEST(IconTest, isTheApplicationIconAndThePngTheBuildInstalls)
     EXPECT_EQ(qAlpha(icon.pixel(15, 15)), 255);
     EXPECT_EQ(icon, png);
 
-    const QIcon application = TApplication::instance()->Icon();
+    const QIcon application = TApplication::instance()->icon();
     ASSERT_TRUE(application.availableSizes().contains(QSize(32, 32)));
     EXPECT_EQ(application.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32), icon);
 }

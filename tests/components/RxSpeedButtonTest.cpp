@@ -25,7 +25,7 @@ const QRgb magenta = qRgb(255, 0, 255);
 
 // An uncompressed 4-bit device-independent bitmap, as the glyph files are:
 // rows top-down, one hex digit per pixel indexing colours.
-QImage fourBitBitmap(const std::vector<QRgb>& colours, const std::vector<std::string>& rows)
+QImage fourBitBitmap(const std::vector<QRgb>& colors, const std::vector<std::string>& rows)
 {
     const int width = int(rows.front().size());
     const int height = int(rows.size());
@@ -38,7 +38,7 @@ QImage fourBitBitmap(const std::vector<QRgb>& colours, const std::vector<std::st
     out << quint32(40) << qint32(width) << qint32(height) << quint16(1) << quint16(4) << quint32(0)
         << quint32(rowBytes * height) << qint32(0) << qint32(0) << quint32(16) << quint32(0);
     for (int i = 0; i < 16; ++i) {
-        const QRgb c = i < int(colours.size()) ? colours[i] : black;
+        const QRgb c = i < int(colors.size()) ? colors[i] : black;
         out << quint8(qBlue(c)) << quint8(qGreen(c)) << quint8(qRed(c)) << quint8(0);
     }
     for (int y = height - 1; y >= 0; --y) {
@@ -100,16 +100,16 @@ void hover(TRxSpeedButton& button)
 
 }
 
-TEST(GlyphGreying, KeepsBlackWhiteAndTransparentAndReducesOthersToTwoTones)
+TEST(GlyphGreying, keepsBlackWhiteAndTransparentAndReducesOthersToTwoTones)
 {
     const QRgb transparent = qRgb(128, 128, 0);
-    const std::vector<QRgb> colours{transparent, black, light, qRgb(255, 255, 0), olive, qRgb(255, 0, 0), face, qRgb(0, 255, 255)};
-    const QImage bitmap = fourBitBitmap(colours, {"1234567", "0000000"});
+    const std::vector<QRgb> colors{transparent, black, light, qRgb(255, 255, 0), olive, qRgb(255, 0, 0), face, qRgb(0, 255, 255)};
+    const QImage bitmap = fourBitBitmap(colors, {"1234567", "0000000"});
     ASSERT_FALSE(bitmap.isNull());
     ASSERT_EQ(GlyphGreying::transparentColor(bitmap) | 0xff000000, transparent | 0xff000000);
 
     const QImage greyed = GlyphGreying::greyed(bitmap, transparent, face, shadow);
-    const QImage coloured = GlyphGreying::coloured(bitmap, transparent);
+    const QImage colored = GlyphGreying::colored(bitmap, transparent);
     const struct {
         const char* name;
         int x;
@@ -125,15 +125,15 @@ TEST(GlyphGreying, KeepsBlackWhiteAndTransparentAndReducesOthersToTwoTones)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(greyed.pixel(c.x, 0), c.greyed | 0xff000000) << c.name;
-        EXPECT_EQ(coloured.pixel(c.x, 0), colours[c.x + 1] | 0xff000000) << c.name;
+        EXPECT_EQ(colored.pixel(c.x, 0), colors[c.x + 1] | 0xff000000) << c.name;
     }
     for (int x = 0; x < 7; ++x) {
-        EXPECT_EQ(qAlpha(greyed.pixel(x, 1)), 0) << "transparent colour, column " << x;
-        EXPECT_EQ(qAlpha(coloured.pixel(x, 1)), 0) << "transparent colour, column " << x;
+        EXPECT_EQ(qAlpha(greyed.pixel(x, 1)), 0) << "transparent color, column " << x;
+        EXPECT_EQ(qAlpha(colored.pixel(x, 1)), 0) << "transparent color, column " << x;
     }
 }
 
-TEST(RxSpeedButton, ClicksOnlyWhenTheLeftReleaseLandsOnTheButton)
+TEST(RxSpeedButton, clicksOnlyWhenTheLeftReleaseLandsOnTheButton)
 {
     const struct {
         const char* name;
@@ -175,7 +175,7 @@ TEST(RxSpeedButton, ClicksOnlyWhenTheLeftReleaseLandsOnTheButton)
     }
 }
 
-TEST(RxSpeedButton, OtherMouseButtonsDoNothingAndTheFocusStays)
+TEST(RxSpeedButton, otherMouseButtonsDoNothingAndTheFocusStays)
 {
     auto window = testWindow();
     auto* edit = new QLineEdit(window.get());
@@ -200,7 +200,7 @@ TEST(RxSpeedButton, OtherMouseButtonsDoNothingAndTheFocusStays)
     EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
 }
 
-TEST(RxSpeedButton, AltWithACharacterGoesToTheFirstMatchingButtonOfTheWindow)
+TEST(RxSpeedButton, altWithACharacterGoesToTheFirstMatchingButtonOfTheWindow)
 {
     auto window = testWindow();
     auto* textArea = new KeyRecorder(window.get());
@@ -248,7 +248,7 @@ TEST(RxSpeedButton, AltWithACharacterGoesToTheFirstMatchingButtonOfTheWindow)
     }
 }
 
-TEST(RxSpeedButton, GlyphSitsCentredAboveTheCaptionGreyedUntilHovered)
+TEST(RxSpeedButton, glyphSitsCentredAboveTheCaptionGreyedUntilHovered)
 {
     // Olive and black with the transparent colour in the bottom-left corner.
     const QImage bitmap = fourBitBitmap({magenta, black, olive}, {"211111", "111111", "111111", "111111", "011111"});
@@ -277,14 +277,14 @@ TEST(RxSpeedButton, GlyphSitsCentredAboveTheCaptionGreyedUntilHovered)
     EXPECT_TRUE(captionDrawn);
 
     hover(*button);
-    EXPECT_EQ(pixelAt(*button, glyph), olive) << "own colours while hovered";
+    EXPECT_EQ(pixelAt(*button, glyph), olive) << "own colors while hovered";
     QTest::mousePress(button, Qt::LeftButton, {}, {20, 20});
     EXPECT_EQ(pixelAt(*button, glyph + QPoint(1, 1)), olive) << "one pixel right and down while pressed";
     EXPECT_EQ(pixelAt(*button, glyph), face);
     QTest::mouseRelease(button, Qt::LeftButton, {}, {20, 20});
 }
 
-TEST(RxSpeedButton, SecondImageOnlyWhileDisabled)
+TEST(RxSpeedButton, secondImageOnlyWhileDisabled)
 {
     const QImage bitmap = fourBitBitmap({magenta, black, olive}, {"11112222", "01112220"});
     auto window = testWindow();
@@ -302,7 +302,7 @@ TEST(RxSpeedButton, SecondImageOnlyWhileDisabled)
     EXPECT_EQ(pixelAt(*button, glyph + QPoint(3, 0)), olive);
 }
 
-TEST(RxSpeedButton, MarginPutsTheGlyphThatFarFromItsEdge)
+TEST(RxSpeedButton, marginPutsTheGlyphThatFarFromItsEdge)
 {
     const QImage bitmap = fourBitBitmap({magenta, black}, {"1111", "1111", "0111"});
     const QSize size(60, 44);
@@ -330,7 +330,7 @@ TEST(RxSpeedButton, MarginPutsTheGlyphThatFarFromItsEdge)
     }
 }
 
-TEST(RxSpeedButton, UnreadableGlyphFileLeavesTheCaptionAlone)
+TEST(RxSpeedButton, unreadableGlyphFileLeavesTheCaptionAlone)
 {
     auto window = testWindow();
     auto* button = new TRxSpeedButton(window.get());
@@ -338,7 +338,7 @@ TEST(RxSpeedButton, UnreadableGlyphFileLeavesTheCaptionAlone)
     button->setCaption(QStringLiteral("&Neu"));
     button->setGlyphFile(QStringLiteral(":/missing/glyph.bmp"));
     show(*window);
-    EXPECT_TRUE(button->Glyph().isNull());
+    EXPECT_TRUE(button->glyph().isNull());
     const QImage image = button->grab().toImage();
     const int textHeight = QFontMetrics(button->font()).height();
     bool captionCentred = false;

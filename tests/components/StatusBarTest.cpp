@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(StatusBarPanels, EachEndsAtTheSumOfWidthsAndTheLastAtTheBarsEnd)
+TEST(StatusBarPanels, eachEndsAtTheSumOfWidthsAndTheLastAtTheBarsEnd)
 {
     struct Case {
         std::vector<int> widths;
@@ -46,7 +46,7 @@ public:
     }
 };
 
-TEST(StatusBarPanels, SettingTheShownTextDoesNothing)
+TEST(StatusBarPanels, settingTheShownTextDoesNothing)
 {
     TStatusBar bar;
     bar.resize(362, 23);
@@ -70,7 +70,7 @@ TEST(StatusBarPanels, SettingTheShownTextDoesNothing)
     EXPECT_EQ(bar.panelText(1), QString());
 }
 
-TEST(StatusBarPanels, AMissingPanelIsAGermanError)
+TEST(StatusBarPanels, aMissingPanelIsAGermanError)
 {
     TStatusBar bar;
     bar.addPanel(80);
@@ -85,7 +85,7 @@ TEST(StatusBarPanels, AMissingPanelIsAGermanError)
     }
 }
 
-TEST(StatusBarPanels, TheCoreWritesOnePanelThroughTheDisplay)
+TEST(StatusBarPanels, theCoreWritesOnePanelThroughTheDisplay)
 {
     TStatusBar bar;
     bar.addPanel(80, Qt::AlignHCenter);

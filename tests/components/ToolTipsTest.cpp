@@ -18,19 +18,19 @@ class TipControl : public QWidget, public THintControl {
 public:
     TipControl(QWidget* parent, const QString& hint, bool showHint)
         : QWidget(parent)
-        , hint(hint)
-        , showHint(showHint)
+        , m_hint(hint)
+        , m_showHint(showHint)
     {
     }
-    QString Hint() const override { return hint; }
-    bool ShowHint() const override { return showHint; }
+    QString hint() const override { return m_hint; }
+    bool showHint() const override { return m_showHint; }
 
 private:
-    QString hint;
-    bool showHint;
+    QString m_hint;
+    bool m_showHint;
 };
 
-TEST(ToolTipPlacement, BelowTheControlAndBackOnTheScreen)
+TEST(ToolTipPlacement, belowTheControlAndBackOnTheScreen)
 {
     const QRect screen(0, 0, 800, 600);
     struct Case {
@@ -73,7 +73,7 @@ protected:
     TipControl* silent = new TipControl(&window, QStringLiteral("Kein Tipp"), false);
 };
 
-TEST_F(ToolTipTest, ShowsTheShortHintBelowTheControlAndHidesOnAKey)
+TEST_F(ToolTipTest, showsTheShortHintBelowTheControlAndHidesOnAKey)
 {
     GuiTest::movePointer(button->mapToGlobal(QPoint(20, 20)));
     ASSERT_TRUE(QTest::qWaitFor([] { return tips().isShown(); }, 3000));
@@ -84,7 +84,7 @@ TEST_F(ToolTipTest, ShowsTheShortHintBelowTheControlAndHidesOnAKey)
     EXPECT_FALSE(tips().isShown());
 }
 
-TEST_F(ToolTipTest, HidesOnAMouseButtonAndWhenThePointerLeaves)
+TEST_F(ToolTipTest, hidesOnAMouseButtonAndWhenThePointerLeaves)
 {
     const std::function<void()> endings[] = {
         [this] { QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20)); },
@@ -100,7 +100,7 @@ TEST_F(ToolTipTest, HidesOnAMouseButtonAndWhenThePointerLeaves)
     }
 }
 
-TEST_F(ToolTipTest, NoTipWhereShowHintIsOffAndNeverQtsOwn)
+TEST_F(ToolTipTest, noTipWhereShowHintIsOffAndNeverQtsOwn)
 {
     GuiTest::movePointer(silent->mapToGlobal(QPoint(20, 20)));
     GuiTest::runEventLoop(ToolTips::showDelayMs + 200);
@@ -112,7 +112,7 @@ TEST_F(ToolTipTest, NoTipWhereShowHintIsOffAndNeverQtsOwn)
     EXPECT_FALSE(QToolTip::isVisible());
 }
 
-TEST_F(ToolTipTest, WaitsHalfASecondButOnlyFiftyMillisecondsFromTheTipShownAndNotCancelled)
+TEST_F(ToolTipTest, waitsHalfASecondButOnlyFiftyMillisecondsFromTheTipShownAndNotCancelled)
 {
     // A private instance driven directly, so each choice of delay can be read
     // before its timer runs out, however slow the machine.
@@ -141,13 +141,13 @@ TEST_F(ToolTipTest, WaitsHalfASecondButOnlyFiftyMillisecondsFromTheTipShownAndNo
         own.pointerOver(step.to);
         EXPECT_EQ(own.pendingShowDelay(), step.delay);
         ASSERT_TRUE(shown());
-        EXPECT_EQ(own.shownText(), step.to->Hint().section(QLatin1Char('|'), 0, 0));
+        EXPECT_EQ(own.shownText(), step.to->hint().section(QLatin1Char('|'), 0, 0));
         EXPECT_EQ(own.shownTime(), 2500) << "a tip stays up for 2.5 s";
     }
     own.cancel();
 }
 
-TEST_F(ToolTipTest, PointerBackFromAPlaceWithoutATipWaitsTheFullDelay)
+TEST_F(ToolTipTest, pointerBackFromAPlaceWithoutATipWaitsTheFullDelay)
 {
     GuiTest::movePointer(button->mapToGlobal(QPoint(20, 20)));
     ASSERT_TRUE(QTest::qWaitFor([] { return tips().isShown(); }, 3000));

@@ -192,7 +192,7 @@ TEST_F(WaylandTest, theAboutDialogShowsItsTextsAndClosesOnReturn)
             return;
         const auto closeAnyway = qScopeGuard([box] { box->close(); });
         exposed = QTest::qWaitForWindowExposed(box);
-        shown = box->Name->Caption() + " " + box->Extrainfo->Caption() + " " + QString::number(box->width()) + "x"
+        shown = box->Name->caption() + " " + box->Extrainfo->caption() + " " + QString::number(box->width()) + "x"
             + QString::number(box->height());
         // The keys go where the focus would be if the compositor gave it.
         QTest::keyClick(box->OKButton, Qt::Key_Escape);
@@ -228,7 +228,7 @@ TEST_F(WaylandTest, exitAndAltBEndTheProgramWithZero)
         safety.setSingleShot(true);
         QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
         safety.start(5000);
-        EXPECT_EQ(app().Run(), 0);
+        EXPECT_EQ(app().run(), 0);
         EXPECT_FALSE(form->isVisible());
         app().setMainForm(nullptr);
         form.reset();
