@@ -124,13 +124,13 @@ void TForm1::MitVorlage1Click(QObject*)
 void TForm1::RxSpeedButton2Click(QObject*)
 {
     if (OpenDialog1->Execute())
-        LoadFromFile(Memo1->control(), QFile::encodeName(OpenDialog1->fileName()).toStdString());
+        loadFromFile(Memo1->control(), QFile::encodeName(OpenDialog1->fileName()).toStdString());
 }
 
 void TForm1::RxSpeedButton3Click(QObject*)
 {
     if (SaveDialog1->Execute())
-        SaveToFile(Memo1->control(), QFile::encodeName(SaveDialog1->fileName()).toStdString());
+        saveToFile(Memo1->control(), QFile::encodeName(SaveDialog1->fileName()).toStdString());
 }
 
 void TForm1::Memo1KeyUp(QObject*, int&, Qt::KeyboardModifiers)

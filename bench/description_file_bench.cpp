@@ -106,7 +106,7 @@ void load(benchmark::State& state, std::string_view lineBreak)
         ::malloc_trim(0);  // freed blocks go back to the system, so the peak counts what the load takes
         const peakmemory::Watch watch;
         state.ResumeTiming();
-        LoadFromFile(control, path);
+        loadFromFile(control, path);
         state.PauseTiming();
         peak = std::max(peak, watch.growth());
         state.ResumeTiming();
@@ -155,7 +155,7 @@ void Save(benchmark::State& state)
     control.setText(sampleText(static_cast<std::size_t>(state.range(0)), "\r\n"));
     const std::string path = Workspace::instance().target();
     for (auto _ : state)
-        SaveToFile(control, path);
+        saveToFile(control, path);
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 

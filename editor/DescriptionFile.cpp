@@ -197,7 +197,7 @@ FileText readText(const FileDescriptor& file, std::size_t size, const EditContro
 
 }  // namespace
 
-void LoadFromFile(EditControl& control, const std::string& path)
+void loadFromFile(EditControl& control, const std::string& path)
 {
     struct stat info {};
     const FileDescriptor file = openForReading(path, info);
@@ -214,7 +214,7 @@ void LoadFromFile(EditControl& control, const std::string& path)
         throwOverCapacity();
 }
 
-void SaveToFile(const EditControl& control, const std::string& path)
+void saveToFile(const EditControl& control, const std::string& path)
 {
     const std::string target = followLinks(path, path);
     if (target.empty() || target.back() == '/')

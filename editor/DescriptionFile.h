@@ -9,7 +9,7 @@ class EditControl;
 // into CR LF; the control keeps what comes before the first NUL. A file whose
 // content already equals the text leaves text, caret and selection alone.
 // Throws EFOpenError (text untouched) or EInvalidOperation (over capacity).
-void LoadFromFile(EditControl& control, const std::string& path);
+void loadFromFile(EditControl& control, const std::string& path);
 
 // Writes exactly the control's text to path, replacing what is there. The old
 // content survives every failure: the new one goes to a fresh file in the same
@@ -18,4 +18,4 @@ void LoadFromFile(EditControl& control, const std::string& path);
 // or one whose owner, group or attributes a new file cannot take over, is
 // written in place after reserving the space. Throws EFCreateError or
 // EWriteError.
-void SaveToFile(const EditControl& control, const std::string& path);
+void saveToFile(const EditControl& control, const std::string& path);

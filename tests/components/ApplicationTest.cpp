@@ -288,7 +288,7 @@ TEST(FileAccess, savePastTheFileSizeLimitIsAWriteFailure)
             EditControl control;
             control.setText(std::string(100 * 1024, 'x'));
             try {
-                SaveToFile(control, path.toStdString());
+                saveToFile(control, path.toStdString());
                 code = 1;
             } catch (const EWriteError& failure) {
                 code = failure.message() == "Stream-Write-Fehler " ? 0 : 2;

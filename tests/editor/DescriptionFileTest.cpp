@@ -168,7 +168,7 @@ protected:
     {
         EditControl control;
         ASSERT_TRUE(control.setText(text));
-        SaveToFile(control, path);
+        saveToFile(control, path);
     }
 
     fs::path folder;
@@ -196,14 +196,14 @@ TEST_F(DescriptionFileTest, loadsNormalizedTextAndSavesItBack)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(control.setText(c.before));
         control.select(0, static_cast<EditControl::Offset>(c.before.size()));
-        LoadFromFile(control, writeFile("geladen.diz", c.file));
+        loadFromFile(control, writeFile("geladen.diz", c.file));
         EXPECT_EQ(control.text(), c.loaded);
         EXPECT_EQ(control.caret(), 0);
         EXPECT_FALSE(control.hasSelection());
         EXPECT_TRUE(control.redrawEnabled());
 
         const std::string saved = pathOf("gespeichert.diz");
-        SaveToFile(control, saved);
+        saveToFile(control, saved);
         EXPECT_EQ(readFile(saved), c.loaded);
     }
     EXPECT_EQ(entries(), (std::set<std::string>{"geladen.diz", "gespeichert.diz"}));
@@ -229,7 +229,7 @@ TEST_F(DescriptionFileTest, contentEqualToTheTextKeepsCaretSelectionAndUndo)
         control.select(9, 3);
         ASSERT_TRUE(control.canUndo());
 
-        LoadFromFile(control, writeFile("gleich.diz", c.file));
+        loadFromFile(control, writeFile("gleich.diz", c.file));
         const bool kept = c.loaded.empty();
         EXPECT_EQ(control.text(), kept ? current : c.loaded);
         EXPECT_EQ(control.anchor(), kept ? 9 : 0);
@@ -242,7 +242,7 @@ TEST_F(DescriptionFileTest, drawingIsOffWhileTheTextIsSet)
 {
     std::vector<bool> drawingAtChange;
     control.setChangeHandler([&] { drawingAtChange.push_back(control.redrawEnabled()); });
-    LoadFromFile(control, writeFile("neu.diz", "neu\n"));
+    loadFromFile(control, writeFile("neu.diz", "neu\n"));
     EXPECT_EQ(drawingAtChange, (std::vector<bool>{false, true}));
 }
 
@@ -262,7 +262,7 @@ TEST_F(DescriptionFileTest, openFailureNamesTheFullPathAndLeavesTheText)
         SCOPED_TRACE(path);
         ASSERT_TRUE(control.setText("bleibt"));
         control.select(1, 4);
-        expectFailure<EFOpenError>([&] { LoadFromFile(control, path); }, withPath(openFailure, path));
+        expectFailure<EFOpenError>([&] { loadFromFile(control, path); }, withPath(openFailure, path));
         EXPECT_EQ(control.text(), "bleibt");
         EXPECT_EQ(control.anchor(), 1);
         EXPECT_EQ(control.caret(), 4);
@@ -274,11 +274,11 @@ TEST_F(DescriptionFileTest, textOverCapacityIsRefusedWithDrawingBackOn)
 {
     control.setCapacity(10);
     const std::string path = writeFile("gross.diz", "elf Zeichen");
-    expectFailure<EInvalidOperation>([&] { LoadFromFile(control, path); }, capacityFailure);
+    expectFailure<EInvalidOperation>([&] { loadFromFile(control, path); }, capacityFailure);
     EXPECT_TRUE(control.redrawEnabled());
 
     // Only what comes before the NUL has to fit.
-    LoadFromFile(control, writeFile("klein.diz", std::string("kurz\0und lang", 13)));
+    loadFromFile(control, writeFile("klein.diz", std::string("kurz\0und lang", 13)));
     EXPECT_EQ(control.text(), "kurz");
 }
 
@@ -304,7 +304,7 @@ TEST_F(DescriptionFileTest, lineBreaksAcrossReadsAreNormalizedLikeAnyOther)
     }
     file += "\r";  // a lone CR as the very last byte
     expected += "\r\n";
-    LoadFromFile(control, writeFile("bloecke.diz", file));
+    loadFromFile(control, writeFile("bloecke.diz", file));
     const std::string loaded = control.text();
     const auto differs = std::mismatch(loaded.begin(), loaded.end(), expected.begin(), expected.end());
     EXPECT_EQ(differs.first - loaded.begin(), static_cast<std::ptrdiff_t>(loaded.size())) << "of " << loaded.size();
@@ -341,10 +341,10 @@ TEST_F(DescriptionFileTest, hugeSparseFilesGiveTheTextBeforeTheirFirstNul)
         ASSERT_TRUE(control.setText("vorher"));
         control.setCapacity(c.capacity);
         if (c.loaded == "refused") {
-            expectFailure<EInvalidOperation>([&] { LoadFromFile(control, path); }, capacityFailure);
+            expectFailure<EInvalidOperation>([&] { loadFromFile(control, path); }, capacityFailure);
             EXPECT_EQ(control.text(), "vorher");
         } else {
-            LoadFromFile(control, path);
+            loadFromFile(control, path);
             EXPECT_EQ(control.text(), c.loaded);
         }
         control.setCapacity(EditControl::defaultCapacity);
@@ -392,7 +392,7 @@ TEST_F(DescriptionFileTest, saveFailureNamesTheFullPathAndLeavesNothingBehind)
         SCOPED_TRACE(path);
         EditControl text;
         ASSERT_TRUE(text.setText("Inhalt"));
-        expectFailure<EFCreateError>([&] { SaveToFile(text, path); }, withPath(createFailure, path));
+        expectFailure<EFCreateError>([&] { saveToFile(text, path); }, withPath(createFailure, path));
         EXPECT_EQ(entries(), (std::set<std::string>{"Ordner", "Schleife"}));
         EXPECT_TRUE(fs::is_empty(folder / "Ordner"));
     }
@@ -432,7 +432,7 @@ TEST_F(DescriptionFileTest, permissionsDecideAsForAnOrdinaryUser)
          "EFCreateError: " + withPath(createFailure, newFile), newFile, ""},
         {"writable file in a read-only folder", [&] { save("neu", writableFile); }, "ok", writableFile, "neu"},
         {"another's writable file in a sticky folder", [&] { save("neu", othersFile); }, "ok", othersFile, "neu"},
-        {"unreadable file", [&] { EditControl text; LoadFromFile(text, unreadable); },
+        {"unreadable file", [&] { EditControl text; loadFromFile(text, unreadable); },
          "EFOpenError: " + withPath(openFailure, unreadable), unreadable, "geheim"},
     };
     for (const auto& c : cases) {
@@ -768,11 +768,11 @@ TEST_F(DescriptionFileTest, saveWritesTheTextFromEveryPieceOfItsStorage)
     ASSERT_GT(pieces.textPieces().size(), std::size_t{3000});
     const std::string path = pathOf("FILE_ID.DIZ");
     const std::string other = pathOf("zweiter Name");
-    SaveToFile(pieces, path);
+    saveToFile(pieces, path);
     EXPECT_EQ(readFile(path), pieces.text());
     fs::create_hard_link(path, other);  // now written in place
     piecesEditing.typeText("!");
-    SaveToFile(pieces, path);
+    saveToFile(pieces, path);
     EXPECT_EQ(readFile(other), pieces.text());
 }
 
