@@ -67,11 +67,11 @@ TMemo::TMemo(QWidget* parent)
 
 TMemo::~TMemo()
 {
-    editControl.setChangeHandler({});
+    m_editControl.setChangeHandler({});
 }
 
-EditControl& TMemo::control() { return editControl; }
-const EditControl& TMemo::control() const { return editControl; }
+EditControl& TMemo::control() { return m_editControl; }
+const EditControl& TMemo::control() const { return m_editControl; }
 
 void TMemo::createControls()
 {
@@ -85,33 +85,33 @@ void TMemo::createControls()
     setFont(QFont(QStringLiteral("Courier New"), 10));
     applyFont();
 
-    caretTimer.setInterval(std::max(QApplication::cursorFlashTime() / 2, 1));
-    scrollTimer.setInterval(autoScrollInterval);
+    m_caretTimer.setInterval(std::max(QApplication::cursorFlashTime() / 2, 1));
+    m_scrollTimer.setInterval(autoScrollInterval);
     verticalScrollBar()->setSingleStep(1);
     updateScrollRange();
 }
 
 void TMemo::wireEvents()
 {
-    editControl.setChangeHandler([this] { controlChanged(); });
-    connect(&caretTimer, &QTimer::timeout, this, &TMemo::toggleCaret);
-    connect(&scrollTimer, &QTimer::timeout, this, &TMemo::autoScroll);
+    m_editControl.setChangeHandler([this] { controlChanged(); });
+    connect(&m_caretTimer, &QTimer::timeout, this, &TMemo::toggleCaret);
+    connect(&m_scrollTimer, &QTimer::timeout, this, &TMemo::autoScroll);
 }
 
 // The cell grid is fixed at 8 pixels whatever the font's advance; full
 // hinting keeps the glyphs of a fixed-pitch font inside their cells.
 void TMemo::applyFont()
 {
-    cellFont = font();
-    cellFont.setHintingPreference(QFont::PreferFullHinting);
-    const QFontMetrics metrics(cellFont);
-    lineHeight = std::max(metrics.height(), 1);
-    cellAscent = metrics.ascent();
-    cellRawFont = QRawFont::fromFont(cellFont);
+    m_cellFont = font();
+    m_cellFont.setHintingPreference(QFont::PreferFullHinting);
+    const QFontMetrics metrics(m_cellFont);
+    m_lineHeight = std::max(metrics.height(), 1);
+    m_cellAscent = metrics.ascent();
+    m_cellRawFont = QRawFont::fromFont(m_cellFont);
     for (int byte = 0; byte < 256; ++byte) {
         const char16_t codePoint = static_cast<char16_t>(windows1252::toCodePoint(static_cast<unsigned char>(byte)));
-        const QList<quint32> indexes = cellRawFont.glyphIndexesForString(QString(QChar(codePoint)));
-        cellGlyphs[static_cast<std::size_t>(byte)] = indexes.size() == 1 ? indexes.front() : 0;
+        const QList<quint32> indexes = m_cellRawFont.glyphIndexesForString(QString(QChar(codePoint)));
+        m_cellGlyphs[static_cast<std::size_t>(byte)] = indexes.size() == 1 ? indexes.front() : 0;
     }
     updateScrollRange();
     viewport()->update();
@@ -119,59 +119,59 @@ void TMemo::applyFont()
 
 // --- Settings ---
 
-TMemo::TScrollStyle TMemo::ScrollBars() const { return scrollBars; }
+TMemo::TScrollStyle TMemo::scrollBars() const { return m_scrollBars; }
 
 void TMemo::setScrollBars(TScrollStyle style)
 {
-    scrollBars = style;
+    m_scrollBars = style;
     const bool vertical = style == ssVertical || style == ssBoth;
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
-bool TMemo::WordWrap() const { return wordWrap; }
-void TMemo::setWordWrap(bool wrap) { wordWrap = wrap; }
-TMemo::TAlignment TMemo::Alignment() const { return alignment; }
-void TMemo::setAlignment(TAlignment value) { alignment = value; }
-bool TMemo::WantReturns() const { return wantReturns; }
-void TMemo::setWantReturns(bool want) { wantReturns = want; }
-bool TMemo::WantTabs() const { return wantTabs; }
-void TMemo::setWantTabs(bool want) { wantTabs = want; }
-bool TMemo::HideSelection() const { return hideSelection; }
+bool TMemo::wordWrap() const { return m_wordWrap; }
+void TMemo::setWordWrap(bool wrap) { m_wordWrap = wrap; }
+TMemo::TAlignment TMemo::alignment() const { return m_alignment; }
+void TMemo::setAlignment(TAlignment value) { m_alignment = value; }
+bool TMemo::wantReturns() const { return m_wantReturns; }
+void TMemo::setWantReturns(bool want) { m_wantReturns = want; }
+bool TMemo::wantTabs() const { return m_wantTabs; }
+void TMemo::setWantTabs(bool want) { m_wantTabs = want; }
+bool TMemo::hideSelection() const { return m_hideSelection; }
 
 void TMemo::setHideSelection(bool hide)
 {
-    hideSelection = hide;
+    m_hideSelection = hide;
     viewport()->update();
 }
 
-int TMemo::MaxLength() const { return maxLength; }
+int TMemo::maxLength() const { return m_maxLength; }
 
 void TMemo::setMaxLength(int length)
 {
-    maxLength = std::max(length, 0);
-    editControl.setCapacity(maxLength == 0 ? EditControl::defaultCapacity : maxLength);
+    m_maxLength = std::max(length, 0);
+    m_editControl.setCapacity(m_maxLength == 0 ? EditControl::defaultCapacity : m_maxLength);
 }
 
-bool TMemo::ReadOnly() const { return readOnly; }
-void TMemo::setReadOnly(bool value) { readOnly = value; }
+bool TMemo::readOnly() const { return m_readOnly; }
+void TMemo::setReadOnly(bool value) { m_readOnly = value; }
 
 // --- Geometry ---
 
-int TMemo::rowHeight() const { return lineHeight; }
+int TMemo::rowHeight() const { return m_lineHeight; }
 int TMemo::topRow() const { return verticalScrollBar()->value(); }
-int TMemo::visibleRows() const { return std::max(viewport()->height() / lineHeight, 1); }
+int TMemo::visibleRows() const { return std::max(viewport()->height() / m_lineHeight, 1); }
 
 QRect TMemo::cellRect(Offset row, Offset column) const
 {
-    return QRect(leftMargin + clampToInt(column) * cellWidth, clampToInt(row - topRow()) * lineHeight, cellWidth, lineHeight);
+    return QRect(leftMargin + clampToInt(column) * cellWidth, clampToInt(row - topRow()) * m_lineHeight, cellWidth, m_lineHeight);
 }
 
 Offset TMemo::offsetAt(QPoint position, bool nearestBoundary) const
 {
-    const Offset row = std::clamp<Offset>(topRow() + floorDivide(position.y(), lineHeight), 0, editControl.lineCount() - 1);
+    const Offset row = std::clamp<Offset>(topRow() + floorDivide(position.y(), m_lineHeight), 0, m_editControl.lineCount() - 1);
     const int x = position.x() - leftMargin + (nearestBoundary ? cellWidth / 2 : 0);
     const Offset column = std::max(floorDivide(x, cellWidth), 0);
-    return editControl.offsetFromRowColumn(row, column);
+    return m_editControl.offsetFromRowColumn(row, column);
 }
 
 // --- Reacting to the core ---
@@ -179,16 +179,16 @@ Offset TMemo::offsetAt(QPoint position, bool nearestBoundary) const
 // Drawing off holds back every repaint; the core calls again when it is back on.
 void TMemo::controlChanged()
 {
-    primarySelection.controlChanged(announcer.editing());
-    const bool redraw = editControl.redrawEnabled();
+    m_primarySelection.controlChanged(m_announcer.editing());
+    const bool redraw = m_editControl.redrawEnabled();
     viewport()->setUpdatesEnabled(redraw);
     if (!redraw)
         return;
-    announcer.controlChanged();
+    m_announcer.controlChanged();
     updateScrollRange();
     ensureCaretVisible();
     restartCaretBlink();
-    if (!repaintingRowsOnly)
+    if (!m_repaintingRowsOnly)
         viewport()->update();
     if (hasFocus())
         QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
@@ -196,7 +196,7 @@ void TMemo::controlChanged()
 
 void TMemo::editLocally(const std::function<void()>& edit)
 {
-    repaintRowsOf(editControl.selStart() - 2, editControl.selEnd() + 2, [this, &edit] { announcer.localEdit(edit); });
+    repaintRowsOf(m_editControl.selStart() - 2, m_editControl.selEnd() + 2, [this, &edit] { m_announcer.localEdit(edit); });
 }
 
 // A key echoes in the rows it changed only: painting every row of a full
@@ -205,12 +205,12 @@ void TMemo::repaintRowsOf(Offset from, Offset to, const std::function<void()>& c
 {
     const ShownRows before = shownRows();
     {
-        const QScopedValueRollback<bool> during(repaintingRowsOnly, true);
+        const QScopedValueRollback<bool> during(m_repaintingRowsOnly, true);
         change();
     }
     const ShownRows after = shownRows();
     const Offset delta = after.length - before.length;
-    if (!editControl.redrawEnabled())
+    if (!m_editControl.redrawEnabled())
         return;
     if (after.top != before.top || (from == to && delta != 0)) {
         viewport()->update();
@@ -227,7 +227,7 @@ void TMemo::repaintRowsOf(Offset from, Offset to, const std::function<void()>& c
         const bool untouched = (start == oldStart && end == oldEnd && (start < 0 || end <= from))
             || (start >= to + delta && start - delta == oldStart && end - delta == oldEnd);
         if (markedBefore || markedAfter || !untouched)
-            viewport()->update(QRect(0, static_cast<int>(index) * lineHeight, viewport()->width(), lineHeight));
+            viewport()->update(QRect(0, static_cast<int>(index) * m_lineHeight, viewport()->width(), m_lineHeight));
     }
 }
 
@@ -237,17 +237,17 @@ TMemo::ShownRows TMemo::shownRows() const
 {
     ShownRows shown;
     shown.top = topRow();
-    shown.length = editControl.textLength();
-    const int count = viewport()->height() / lineHeight + 1;
+    shown.length = m_editControl.textLength();
+    const int count = viewport()->height() / m_lineHeight + 1;
     shown.rows.reserve(static_cast<std::size_t>(count));
     for (Offset row = shown.top; row < shown.top + count; ++row) {
-        const Offset start = editControl.lineIndex(row);
-        const Offset next = start < 0 ? -1 : editControl.lineIndex(row + 1);
+        const Offset start = m_editControl.lineIndex(row);
+        const Offset next = start < 0 ? -1 : m_editControl.lineIndex(row + 1);
         shown.rows.emplace_back(start, start < 0 ? -1 : next < 0 ? shown.length : next);
     }
-    const Offset caretRow = editControl.caretDisplayRow();
-    shown.markedFrom = std::min(caretRow, editControl.lineFromChar(editControl.selStart()));
-    shown.markedTo = std::max(caretRow, editControl.lineFromChar(editControl.selEnd()));
+    const Offset caretRow = m_editControl.caretDisplayRow();
+    shown.markedFrom = std::min(caretRow, m_editControl.lineFromChar(m_editControl.selStart()));
+    shown.markedTo = std::max(caretRow, m_editControl.lineFromChar(m_editControl.selEnd()));
     return shown;
 }
 
@@ -256,12 +256,12 @@ void TMemo::updateScrollRange()
     QScrollBar* bar = verticalScrollBar();
     const int rows = visibleRows();
     bar->setPageStep(rows);
-    bar->setRange(0, std::max(clampToInt(editControl.lineCount()) - rows, 0));
+    bar->setRange(0, std::max(clampToInt(m_editControl.lineCount()) - rows, 0));
 }
 
 void TMemo::ensureCaretVisible()
 {
-    const int row = clampToInt(editControl.caretDisplayRow());
+    const int row = clampToInt(m_editControl.caretDisplayRow());
     const int rows = visibleRows();
     if (row < topRow())
         verticalScrollBar()->setValue(row);
@@ -271,22 +271,22 @@ void TMemo::ensureCaretVisible()
 
 void TMemo::restartCaretBlink()
 {
-    caretOn = true;
+    m_caretOn = true;
     if (hasFocus())
-        caretTimer.start();
+        m_caretTimer.start();
     else
-        caretTimer.stop();
+        m_caretTimer.stop();
 }
 
 void TMemo::toggleCaret()
 {
-    caretOn = !caretOn;
-    viewport()->update(cellRect(editControl.caretDisplayRow(), editControl.caretDisplayColumn()));
+    m_caretOn = !m_caretOn;
+    viewport()->update(cellRect(m_editControl.caretDisplayRow(), m_editControl.caretDisplayColumn()));
 }
 
 bool TMemo::selectionShown() const
 {
-    return editControl.hasSelection() && (hasFocus() || !hideSelection);
+    return m_editControl.hasSelection() && (hasFocus() || !m_hideSelection);
 }
 
 // --- Qt events ---
@@ -296,7 +296,7 @@ bool TMemo::event(QEvent* event)
     // Keys we act on are ours even if some shortcut claims them.
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (MemoKeyAction::forKey(*key, wantReturns, wantTabs).kind != MemoKeyAction::None) {
+        if (MemoKeyAction::forKey(*key, m_wantReturns, m_wantTabs).kind != MemoKeyAction::None) {
             event->accept();
             return true;
         }
@@ -332,39 +332,39 @@ void TMemo::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), palette().color(QPalette::Base));
-    painter.setFont(cellFont);
+    painter.setFont(m_cellFont);
 
     const Offset top = topRow();
-    const Offset first = top + std::max(event->rect().top(), 0) / lineHeight;
-    const Offset last = std::min<Offset>(top + event->rect().bottom() / lineHeight, editControl.lineCount() - 1);
+    const Offset first = top + std::max(event->rect().top(), 0) / m_lineHeight;
+    const Offset last = std::min<Offset>(top + event->rect().bottom() / m_lineHeight, m_editControl.lineCount() - 1);
     for (Offset row = first; row <= last; ++row)
-        paintRow(painter, row, clampToInt(row - top) * lineHeight);
+        paintRow(painter, row, clampToInt(row - top) * m_lineHeight);
 
-    if (hasFocus() && caretOn) {
-        const QRect cell = cellRect(editControl.caretDisplayRow(), editControl.caretDisplayColumn());
-        painter.fillRect(QRect(cell.topLeft(), QSize(1, lineHeight)), palette().color(QPalette::Text));
+    if (hasFocus() && m_caretOn) {
+        const QRect cell = cellRect(m_editControl.caretDisplayRow(), m_editControl.caretDisplayColumn());
+        painter.fillRect(QRect(cell.topLeft(), QSize(1, m_lineHeight)), palette().color(QPalette::Text));
     }
 }
 
 void TMemo::paintRow(QPainter& painter, Offset row, int y) const
 {
-    const std::string_view text = editControl.rowText(row);
+    const std::string_view text = m_editControl.rowText(row);
     const Offset length = static_cast<Offset>(text.size());
     Offset selectedFrom = 0;
     Offset selectedTo = 0;
     if (selectionShown()) {
-        const Offset start = editControl.lineIndex(row);
-        selectedFrom = std::clamp<Offset>(editControl.selStart() - start, 0, length);
-        selectedTo = std::clamp<Offset>(editControl.selEnd() - start, 0, length);
+        const Offset start = m_editControl.lineIndex(row);
+        selectedFrom = std::clamp<Offset>(m_editControl.selStart() - start, 0, length);
+        selectedTo = std::clamp<Offset>(m_editControl.selEnd() - start, 0, length);
     }
     const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
     if (selectedFrom < selectedTo) {
         const int x = leftMargin + clampToInt(selectedFrom) * cellWidth;
-        painter.fillRect(QRect(x, y, clampToInt(selectedTo - selectedFrom) * cellWidth, lineHeight),
+        painter.fillRect(QRect(x, y, clampToInt(selectedTo - selectedFrom) * cellWidth, m_lineHeight),
                          palette().color(group, QPalette::Highlight));
     }
 
-    const int baseline = y + cellAscent;
+    const int baseline = y + m_cellAscent;
     const QColor normal = palette().color(group, QPalette::Text);
     paintCells(painter, text.substr(0, static_cast<std::size_t>(selectedFrom)), 0, baseline, normal);
     paintCells(painter, text.substr(static_cast<std::size_t>(selectedFrom), static_cast<std::size_t>(selectedTo - selectedFrom)),
@@ -390,8 +390,8 @@ void TMemo::paintCells(QPainter& painter, std::string_view cells, Offset firstCo
         const char32_t codePoint = windows1252::toCodePoint(byte);
         if (codePoint < 0x20)
             continue;   // a tab or control character shows as an empty cell
-        if (cellGlyphs[byte] != 0) {
-            glyphs.push_back(cellGlyphs[byte]);
+        if (m_cellGlyphs[byte] != 0) {
+            glyphs.push_back(m_cellGlyphs[byte]);
             positions.push_back(QPointF(x, 0));
         } else {
             painter.drawText(QPointF(x, baseline), QString(QChar(static_cast<char16_t>(codePoint))));
@@ -400,7 +400,7 @@ void TMemo::paintCells(QPainter& painter, std::string_view cells, Offset firstCo
     if (glyphs.isEmpty())
         return;
     QGlyphRun run;
-    run.setRawFont(cellRawFont);
+    run.setRawFont(m_cellRawFont);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
     painter.drawGlyphRun(QPointF(0, baseline), run);
@@ -408,13 +408,13 @@ void TMemo::paintCells(QPainter& painter, std::string_view cells, Offset firstCo
 
 void TMemo::keyPressEvent(QKeyEvent* event)
 {
-    const MemoKeyAction action = MemoKeyAction::forKey(*event, wantReturns, wantTabs);
+    const MemoKeyAction action = MemoKeyAction::forKey(*event, m_wantReturns, m_wantTabs);
     if (action.kind == MemoKeyAction::None) {
         event->ignore();
         return;
     }
     event->accept();
-    if (readOnly && action.edits())
+    if (m_readOnly && action.edits())
         return;
 
     switch (action.kind) {
@@ -425,14 +425,14 @@ void TMemo::keyPressEvent(QKeyEvent* event)
     case MemoKeyAction::Copy: copy(); break;
     case MemoKeyAction::Paste: paste(); break;
     case MemoKeyAction::Move:
-        repaintRowsOf(editControl.caret(), editControl.caret(), [this, action] { moveCaret(action.move, action.extend); });
+        repaintRowsOf(m_editControl.caret(), m_editControl.caret(), [this, action] { moveCaret(action.move, action.extend); });
         break;
-    case MemoKeyAction::Backspace: editLocally([this] { editing.backspace(); }); break;
-    case MemoKeyAction::Delete: editLocally([this] { editing.deleteForward(); }); break;
-    case MemoKeyAction::NewLine: editLocally([this] { editing.typeText("\r\n"); }); break;
-    case MemoKeyAction::Tab: editLocally([this] { editing.typeText("\t"); }); break;
+    case MemoKeyAction::Backspace: editLocally([this] { m_editing.backspace(); }); break;
+    case MemoKeyAction::Delete: editLocally([this] { m_editing.deleteForward(); }); break;
+    case MemoKeyAction::NewLine: editLocally([this] { m_editing.typeText("\r\n"); }); break;
+    case MemoKeyAction::Tab: editLocally([this] { m_editing.typeText("\t"); }); break;
     case MemoKeyAction::Type:
-        editLocally([this, event] { editing.typeText(memotext::fromUnicode(event->text())); });
+        editLocally([this, event] { m_editing.typeText(memotext::fromUnicode(event->text())); });
         break;
     case MemoKeyAction::ContextMenu: openContextMenuAtCaret(); break;
     case MemoKeyAction::Swallow:
@@ -445,11 +445,11 @@ void TMemo::keyPressEvent(QKeyEvent* event)
 void TMemo::moveCaret(TextEditing::Move move, bool extend)
 {
     const bool paging = move == TextEditing::Move::PageUp || move == TextEditing::Move::PageDown;
-    const int rowBefore = clampToInt(editControl.caretDisplayRow());
+    const int rowBefore = clampToInt(m_editControl.caretDisplayRow());
     const int topBefore = topRow();
-    editing.moveCaret(move, extend, visibleRows());
-    if (paging && editControl.redrawEnabled()) {
-        verticalScrollBar()->setValue(topBefore + clampToInt(editControl.caretDisplayRow()) - rowBefore);
+    m_editing.moveCaret(move, extend, visibleRows());
+    if (paging && m_editControl.redrawEnabled()) {
+        verticalScrollBar()->setValue(topBefore + clampToInt(m_editControl.caretDisplayRow()) - rowBefore);
         ensureCaretVisible();
     }
 }
@@ -469,22 +469,22 @@ void TMemo::keyReleaseEvent(QKeyEvent* event)
 void TMemo::inputMethodEvent(QInputMethodEvent* event)
 {
     event->accept();
-    if (readOnly || event->commitString().isEmpty())
+    if (m_readOnly || event->commitString().isEmpty())
         return;
-    editLocally([this, event] { editing.typeText(pastedText(event->commitString())); });
+    editLocally([this, event] { m_editing.typeText(pastedText(event->commitString())); });
 }
 
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     switch (query) {
     case Qt::ImEnabled:
-        return !readOnly;
+        return !m_readOnly;
     case Qt::ImCursorRectangle: {
-        const QRect cell = cellRect(editControl.caretDisplayRow(), editControl.caretDisplayColumn());
-        return QRect(cell.topLeft(), QSize(1, lineHeight)).translated(viewport()->pos());
+        const QRect cell = cellRect(m_editControl.caretDisplayRow(), m_editControl.caretDisplayColumn());
+        return QRect(cell.topLeft(), QSize(1, m_lineHeight)).translated(viewport()->pos());
     }
     case Qt::ImFont:
-        return cellFont;
+        return m_cellFont;
     case Qt::ImHints:
         return static_cast<int>(Qt::ImhMultiLine | Qt::ImhNoPredictiveText);
     default:
@@ -501,12 +501,12 @@ void TMemo::mousePressEvent(QMouseEvent* event)
         return;
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
-    singlePress = true;
-    dragging = true;
-    dragPosition = event->position().toPoint();
-    const Offset offset = offsetAt(dragPosition, true);
+    m_singlePress = true;
+    m_dragging = true;
+    m_dragPosition = event->position().toPoint();
+    const Offset offset = offsetAt(m_dragPosition, true);
     const bool extend = event->modifiers() & Qt::ShiftModifier;
-    editControl.select(extend ? editControl.anchor() : offset, offset);
+    m_editControl.select(extend ? m_editControl.anchor() : offset, offset);
 }
 
 // Qt delivers the second press of a double click as a press and then this.
@@ -515,40 +515,40 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
     if (event->button() != Qt::LeftButton)
         return;
-    singlePress = false;
-    dragging = false;
-    editing.selectWordAt(offsetAt(event->position().toPoint(), false));
+    m_singlePress = false;
+    m_dragging = false;
+    m_editing.selectWordAt(offsetAt(event->position().toPoint(), false));
 }
 
 void TMemo::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
-    if (!dragging || !(event->buttons() & Qt::LeftButton))
+    if (!m_dragging || !(event->buttons() & Qt::LeftButton))
         return;
-    dragPosition = event->position().toPoint();
-    dragTo(dragPosition);
-    const bool outside = dragPosition.y() < 0 || dragPosition.y() >= viewport()->height();
-    if (outside && !scrollTimer.isActive())
-        scrollTimer.start();
+    m_dragPosition = event->position().toPoint();
+    dragTo(m_dragPosition);
+    const bool outside = m_dragPosition.y() < 0 || m_dragPosition.y() >= viewport()->height();
+    if (outside && !m_scrollTimer.isActive())
+        m_scrollTimer.start();
     else if (!outside)
-        scrollTimer.stop();
+        m_scrollTimer.stop();
 }
 
 // Beyond the top or bottom edge the selection grows by one row at a time.
 void TMemo::dragTo(QPoint position)
 {
-    const int y = std::clamp(position.y(), -1, visibleRows() * lineHeight);
+    const int y = std::clamp(position.y(), -1, visibleRows() * m_lineHeight);
     const Offset offset = offsetAt(QPoint(position.x(), y), true);
-    editControl.select(editControl.anchor(), offset);
+    m_editControl.select(m_editControl.anchor(), offset);
 }
 
 void TMemo::autoScroll()
 {
-    if (!dragging) {
-        scrollTimer.stop();
+    if (!m_dragging) {
+        m_scrollTimer.stop();
         return;
     }
-    dragTo(dragPosition);
+    dragTo(m_dragPosition);
 }
 
 // X11's middle click: the primary selection goes in at the pointer, as Ctrl+V
@@ -556,14 +556,14 @@ void TMemo::autoScroll()
 void TMemo::pastePrimarySelection(QPoint position)
 {
     const QClipboard* clipboard = QGuiApplication::clipboard();
-    if (readOnly || !clipboard->supportsSelection())
+    if (m_readOnly || !clipboard->supportsSelection())
         return;
     const QString text = clipboard->text(QClipboard::Selection);
     if (text.isEmpty())
         return;
     const Offset offset = offsetAt(position, true);
-    editControl.select(offset, offset);
-    editLocally([this, &text] { editing.paste(pastedText(text)); });
+    m_editControl.select(offset, offset);
+    editLocally([this, &text] { m_editing.paste(pastedText(text)); });
     emit clicked();
 }
 
@@ -572,10 +572,10 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (event->button() != Qt::LeftButton)
         return;
-    dragging = false;
-    scrollTimer.stop();
-    const bool click = singlePress && viewport()->rect().contains(event->position().toPoint());
-    singlePress = false;
+    m_dragging = false;
+    m_scrollTimer.stop();
+    const bool click = m_singlePress && viewport()->rect().contains(event->position().toPoint());
+    m_singlePress = false;
     if (click)
         emit clicked();
 }
@@ -583,16 +583,16 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event)
 void TMemo::wheelEvent(QWheelEvent* event)
 {
     event->accept();
-    wheelRemainder += event->angleDelta().y();
-    const int notches = wheelRemainder / QWheelEvent::DefaultDeltasPerStep;
-    wheelRemainder -= notches * QWheelEvent::DefaultDeltasPerStep;
+    m_wheelRemainder += event->angleDelta().y();
+    const int notches = m_wheelRemainder / QWheelEvent::DefaultDeltasPerStep;
+    m_wheelRemainder -= notches * QWheelEvent::DefaultDeltasPerStep;
     if (notches != 0)
         verticalScrollBar()->setValue(topRow() - notches * wheelRowsPerNotch);
 }
 
 void TMemo::openContextMenuAtCaret()
 {
-    const QPoint below = cellRect(editControl.caretDisplayRow(), editControl.caretDisplayColumn()).bottomLeft();
+    const QPoint below = cellRect(m_editControl.caretDisplayRow(), m_editControl.caretDisplayColumn()).bottomLeft();
     QContextMenuEvent event(QContextMenuEvent::Keyboard, below, viewport()->mapToGlobal(below));
     contextMenuEvent(&event);
 }
@@ -604,7 +604,7 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event)
         setFocus(Qt::PopupFocusReason);
     QPoint where = event->globalPos();
     if (event->reason() == QContextMenuEvent::Keyboard) {
-        const QRect cell = cellRect(editControl.caretDisplayRow(), editControl.caretDisplayColumn());
+        const QRect cell = cellRect(m_editControl.caretDisplayRow(), m_editControl.caretDisplayColumn());
         where = viewport()->mapToGlobal(cell.bottomLeft());
     }
     const std::unique_ptr<QMenu> menu(createContextMenu(this));
@@ -621,10 +621,10 @@ void TMemo::focusInEvent(QFocusEvent* event)
 void TMemo::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
-    caretTimer.stop();
-    caretOn = false;
-    dragging = false;
-    scrollTimer.stop();
+    m_caretTimer.stop();
+    m_caretOn = false;
+    m_dragging = false;
+    m_scrollTimer.stop();
     viewport()->update();
 }
 
@@ -632,67 +632,67 @@ void TMemo::focusOutEvent(QFocusEvent* event)
 
 void TMemo::undo()
 {
-    if (!readOnly && editControl.canUndo())
-        announcer.edit([this] { editing.undo(); });
+    if (!m_readOnly && m_editControl.canUndo())
+        m_announcer.edit([this] { m_editing.undo(); });
 }
 
 void TMemo::redo()
 {
-    if (!readOnly && editControl.canRedo())
-        announcer.edit([this] { editing.redo(); });
+    if (!m_readOnly && m_editControl.canRedo())
+        m_announcer.edit([this] { m_editing.redo(); });
 }
 
 void TMemo::copy()
 {
     // Other programs on this desktop expect LF; pasting back turns it into CR LF.
-    if (editControl.hasSelection())
-        QGuiApplication::clipboard()->setText(memotext::toClipboard(editControl.selectedText()));
+    if (m_editControl.hasSelection())
+        QGuiApplication::clipboard()->setText(memotext::toClipboard(m_editControl.selectedText()));
 }
 
 void TMemo::cut()
 {
-    if (readOnly || !editControl.hasSelection())
+    if (m_readOnly || !m_editControl.hasSelection())
         return;
     copy();
-    editLocally([this] { editing.deleteSelection(); });
+    editLocally([this] { m_editing.deleteSelection(); });
 }
 
 void TMemo::paste()
 {
     const QString text = QGuiApplication::clipboard()->text();
-    if (readOnly || text.isEmpty())
+    if (m_readOnly || text.isEmpty())
         return;
-    editLocally([this, &text] { editing.paste(pastedText(text)); });
+    editLocally([this, &text] { m_editing.paste(pastedText(text)); });
 }
 
 void TMemo::deleteSelection()
 {
-    if (!readOnly)
-        editLocally([this] { editing.deleteSelection(); });
+    if (!m_readOnly)
+        editLocally([this] { m_editing.deleteSelection(); });
 }
 
 void TMemo::selectAll()
 {
-    editing.selectAll();
+    m_editing.selectAll();
 }
 
 void TMemo::replaceText(Offset start, Offset end, const QString& text)
 {
-    if (readOnly)
+    if (m_readOnly)
         return;
-    editControl.select(start, end);
+    m_editControl.select(start, end);
     if (text.isEmpty())
         deleteSelection();
     else
-        editLocally([this, &text] { editing.paste(pastedText(text)); });
+        editLocally([this, &text] { m_editing.paste(pastedText(text)); });
 }
 
 QMenu* TMemo::createContextMenu(QWidget* parent)
 {
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
     const bool clipboardHasText = clipboard && clipboard->hasText();
-    const bool selection = editControl.hasSelection();
-    const bool allSelected = editControl.selStart() == 0 && editControl.selEnd() == editControl.textLength();
+    const bool selection = m_editControl.hasSelection();
+    const bool allSelected = m_editControl.selStart() == 0 && m_editControl.selEnd() == m_editControl.textLength();
 
     auto* menu = new QMenu(parent);
     const auto add = [this, menu](const char* caption, bool enabled, void (TMemo::*command)()) {
@@ -700,13 +700,13 @@ QMenu* TMemo::createContextMenu(QWidget* parent)
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, this, command);
     };
-    add("&Rückgängig", !readOnly && editControl.canUndo(), &TMemo::undo);
+    add("&Rückgängig", !m_readOnly && m_editControl.canUndo(), &TMemo::undo);
     menu->addSeparator();
-    add("Aus&schneiden", !readOnly && selection, &TMemo::cut);
+    add("Aus&schneiden", !m_readOnly && selection, &TMemo::cut);
     add("&Kopieren", selection, &TMemo::copy);
-    add("E&infügen", !readOnly && clipboardHasText, &TMemo::paste);
-    add("&Löschen", !readOnly && selection, &TMemo::deleteSelection);
+    add("E&infügen", !m_readOnly && clipboardHasText, &TMemo::paste);
+    add("&Löschen", !m_readOnly && selection, &TMemo::deleteSelection);
     menu->addSeparator();
-    add("Alles &markieren", editControl.textLength() > 0 && !allSelected, &TMemo::selectAll);
+    add("Alles &markieren", m_editControl.textLength() > 0 && !allSelected, &TMemo::selectAll);
     return menu;
 }

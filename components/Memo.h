@@ -24,14 +24,14 @@ class QMenu;
 // decision about text, wrapping, caret and undo is the core's.
 class TMemo : public QAbstractScrollArea {
     Q_OBJECT
-    Q_PROPERTY(TScrollStyle ScrollBars READ ScrollBars WRITE setScrollBars)
-    Q_PROPERTY(bool WordWrap READ WordWrap WRITE setWordWrap)
-    Q_PROPERTY(bool WantReturns READ WantReturns WRITE setWantReturns)
-    Q_PROPERTY(bool WantTabs READ WantTabs WRITE setWantTabs)
-    Q_PROPERTY(bool HideSelection READ HideSelection WRITE setHideSelection)
-    Q_PROPERTY(int MaxLength READ MaxLength WRITE setMaxLength)
-    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE setReadOnly)
-    Q_PROPERTY(TAlignment Alignment READ Alignment WRITE setAlignment)
+    Q_PROPERTY(TScrollStyle ScrollBars READ scrollBars WRITE setScrollBars)
+    Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWordWrap)
+    Q_PROPERTY(bool WantReturns READ wantReturns WRITE setWantReturns)
+    Q_PROPERTY(bool WantTabs READ wantTabs WRITE setWantTabs)
+    Q_PROPERTY(bool HideSelection READ hideSelection WRITE setHideSelection)
+    Q_PROPERTY(int MaxLength READ maxLength WRITE setMaxLength)
+    Q_PROPERTY(bool ReadOnly READ readOnly WRITE setReadOnly)
+    Q_PROPERTY(TAlignment Alignment READ alignment WRITE setAlignment)
 
 public:
     enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -49,23 +49,23 @@ public:
     const EditControl& control() const;
 
     // Only the vertical scroll bar exists: ssVertical and ssBoth show it always.
-    TScrollStyle ScrollBars() const;
+    TScrollStyle scrollBars() const;
     void setScrollBars(TScrollStyle style);
     // Wrapping and alignment belong to the core (42 columns, left): kept for
     // the form description only.
-    bool WordWrap() const;
+    bool wordWrap() const;
     void setWordWrap(bool wrap);
-    TAlignment Alignment() const;
+    TAlignment alignment() const;
     void setAlignment(TAlignment alignment);
-    bool WantReturns() const;
+    bool wantReturns() const;
     void setWantReturns(bool want);
-    bool WantTabs() const;
+    bool wantTabs() const;
     void setWantTabs(bool want);
-    bool HideSelection() const;
+    bool hideSelection() const;
     void setHideSelection(bool hide);
-    int MaxLength() const;                  // 0: the control's own maximum
+    int maxLength() const;                  // 0: the control's own maximum
     void setMaxLength(int length);
-    bool ReadOnly() const;
+    bool readOnly() const;
     void setReadOnly(bool readOnly);
 
     // Geometry in viewport coordinates.
@@ -144,32 +144,32 @@ private:
     void paintRow(QPainter& painter, EditControl::Offset row, int y) const;
     void paintCells(QPainter& painter, std::string_view cells, EditControl::Offset firstColumn, int baseline, const QColor& colour) const;
 
-    EditControl editControl;
-    TextEditing editing {editControl};
-    MemoAnnouncer announcer {*this, editControl};
-    MemoPrimarySelection primarySelection {editControl};
-    QFont cellFont;
-    QRawFont cellRawFont;
-    std::array<quint32, 256> cellGlyphs {};   // glyph of each byte in cellRawFont, 0 where it has none
-    int lineHeight = 15;
-    int cellAscent = 12;
-    int wheelRemainder = 0;
+    EditControl m_editControl;
+    TextEditing m_editing {m_editControl};
+    MemoAnnouncer m_announcer {*this, m_editControl};
+    MemoPrimarySelection m_primarySelection {m_editControl};
+    QFont m_cellFont;
+    QRawFont m_cellRawFont;
+    std::array<quint32, 256> m_cellGlyphs {};   // glyph of each byte in cellRawFont, 0 where it has none
+    int m_lineHeight = 15;
+    int m_cellAscent = 12;
+    int m_wheelRemainder = 0;
 
-    QTimer caretTimer;
-    bool caretOn = false;
-    bool repaintingRowsOnly = false;
+    QTimer m_caretTimer;
+    bool m_caretOn = false;
+    bool m_repaintingRowsOnly = false;
 
-    QTimer scrollTimer;
-    QPoint dragPosition;
-    bool dragging = false;
-    bool singlePress = false;
+    QTimer m_scrollTimer;
+    QPoint m_dragPosition;
+    bool m_dragging = false;
+    bool m_singlePress = false;
 
-    TScrollStyle scrollBars = ssVertical;
-    TAlignment alignment = taLeftJustify;
-    bool wordWrap = true;
-    bool wantReturns = true;
-    bool wantTabs = false;
-    bool hideSelection = true;
-    bool readOnly = false;
-    int maxLength = 0;
+    TScrollStyle m_scrollBars = ssVertical;
+    TAlignment m_alignment = taLeftJustify;
+    bool m_wordWrap = true;
+    bool m_wantReturns = true;
+    bool m_wantTabs = false;
+    bool m_hideSelection = true;
+    bool m_readOnly = false;
+    int m_maxLength = 0;
 };

@@ -30,8 +30,8 @@ TMemo* MemoAccessible::memo() const
 QAccessible::State MemoAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
-    state.editable = !memo()->ReadOnly();
-    state.readOnly = memo()->ReadOnly();
+    state.editable = !memo()->readOnly();
+    state.readOnly = memo()->readOnly();
     state.multiLine = true;
     state.selectableText = true;
     return state;
