@@ -375,7 +375,7 @@ void TMemo::paintRow(QPainter& painter, Offset row, int y) const
 // One glyph run for a piece of a row in one colour, every glyph placed on its
 // cell rather than at the font's advance. A character the font lacks is drawn
 // on its own, so Qt's font fallback still finds it a glyph.
-void TMemo::paintCells(QPainter& painter, std::string_view cells, Offset firstColumn, int baseline, const QColor& colour) const
+void TMemo::paintCells(QPainter& painter, std::string_view cells, Offset firstColumn, int baseline, const QColor& color) const
 {
     if (cells.empty())
         return;
@@ -383,7 +383,7 @@ void TMemo::paintCells(QPainter& painter, std::string_view cells, Offset firstCo
     QList<QPointF> positions;
     glyphs.reserve(static_cast<qsizetype>(cells.size()));
     positions.reserve(static_cast<qsizetype>(cells.size()));
-    painter.setPen(colour);
+    painter.setPen(color);
     for (std::size_t index = 0; index < cells.size(); ++index) {
         const auto byte = static_cast<unsigned char>(cells[index]);
         const int x = leftMargin + clampToInt(firstColumn + static_cast<Offset>(index)) * cellWidth;

@@ -142,7 +142,7 @@ private:
     void autoScroll();
     bool selectionShown() const;
     void paintRow(QPainter& painter, EditControl::Offset row, int y) const;
-    void paintCells(QPainter& painter, std::string_view cells, EditControl::Offset firstColumn, int baseline, const QColor& colour) const;
+    void paintCells(QPainter& painter, std::string_view cells, EditControl::Offset firstColumn, int baseline, const QColor& color) const;
 
     EditControl m_editControl;
     TextEditing m_editing {m_editControl};
