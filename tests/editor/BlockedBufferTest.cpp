@@ -22,7 +22,7 @@ std::string contents(const BlockedBuffer<char>& buffer)
 // Replacements of every size, from single elements to many blocks, across
 // block boundaries, compared with a plain string after every step, for a
 // few block sizes.
-TEST(BlockedBuffer, RandomEditsMatchAPlainString)
+TEST(BlockedBuffer, randomEditsMatchAPlainString)
 {
     for (const Offset blockBytes : {2, 5, 64}) {
         std::mt19937 random(static_cast<unsigned>(blockBytes));
@@ -53,7 +53,7 @@ TEST(BlockedBuffer, RandomEditsMatchAPlainString)
     }
 }
 
-TEST(BlockedBuffer, EqualityLooksAtContentNotAtBlocks)
+TEST(BlockedBuffer, equalityLooksAtContentNotAtBlocks)
 {
     BlockedBuffer<char> small(3);
     BlockedBuffer<char> large;
@@ -67,7 +67,7 @@ TEST(BlockedBuffer, EqualityLooksAtContentNotAtBlocks)
     EXPECT_FALSE(small == large);
 }
 
-TEST(BlockedBuffer, BlocksFilledFromTheEnd)
+TEST(BlockedBuffer, blocksFilledFromTheEnd)
 {
     BlockedBuffer<char> buffer(4);
     std::memcpy(buffer.appendBlock(3), "abc", 3);
@@ -84,7 +84,7 @@ TEST(BlockedBuffer, BlocksFilledFromTheEnd)
 
 // Adding to a range touches whole blocks only through their shift; values
 // must come out right wherever a range begins and ends.
-TEST(BlockedBuffer, AddToRangeAcrossBlocks)
+TEST(BlockedBuffer, addToRangeAcrossBlocks)
 {
     std::mt19937 random(3);
     BlockedBuffer<int, true> buffer(12);  // three ints a block

@@ -28,7 +28,7 @@ const std::string templateAfterOpenLine =
 
 const std::string longLine = std::string(100, 'x');  // three displayed rows
 
-TEST(DescriptionText, LineCount)
+TEST(DescriptionText, lineCount)
 {
     struct Case { std::string text; EditControl::Offset lines; };
     for (const Case& c : {Case{"", 0}, Case{"abc", 1}, Case{"abc\r\n", 1}, Case{"abc\r\n\r\n", 2},
@@ -39,7 +39,7 @@ TEST(DescriptionText, LineCount)
     }
 }
 
-TEST(DescriptionText, TemplateGoesAfterWhateverTextThereIs)
+TEST(DescriptionText, templateGoesAfterWhateverTextThereIs)
 {
     struct Case { std::string before; std::string after; EditControl::Offset lines; };
     for (const Case& c : {Case{"", templateText, 7},
@@ -56,7 +56,7 @@ TEST(DescriptionText, TemplateGoesAfterWhateverTextThereIs)
     }
 }
 
-TEST(DescriptionText, TemplateSizes)
+TEST(DescriptionText, templateSizes)
 {
     EditControl control;
     appendTemplate(control);
@@ -75,7 +75,7 @@ TEST(DescriptionText, TemplateSizes)
     EXPECT_EQ(control.textLength(), 104);
 }
 
-TEST(DescriptionText, AppendLineDropsSelectionAndReturnsStartingLineCount)
+TEST(DescriptionText, appendLineDropsSelectionAndReturnsStartingLineCount)
 {
     EditControl control;
     control.setText("one\r\ntwo");
@@ -89,7 +89,7 @@ TEST(DescriptionText, AppendLineDropsSelectionAndReturnsStartingLineCount)
     EXPECT_EQ(control.text(), "one\r\ntwo\r\nthree\r\nx\r\n");
 }
 
-TEST(DescriptionText, ClearEmptiesTextAndUndo)
+TEST(DescriptionText, clearEmptiesTextAndUndo)
 {
     for (const std::string text : {"", "abc\r\ndef"}) {
         EditControl control;

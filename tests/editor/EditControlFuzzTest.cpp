@@ -63,7 +63,7 @@ unsigned forSeeds(Check check)
     return seed - firstSeed;
 }
 
-TEST(EditControlFuzz, RandomOperationsMatchTheReferenceModel)
+TEST(EditControlFuzz, randomOperationsMatchTheReferenceModel)
 {
     const unsigned seeds = forSeeds([](unsigned seed) {
         std::mt19937 random(seed);
@@ -93,7 +93,7 @@ TEST(EditControlFuzz, RandomOperationsMatchTheReferenceModel)
 
 // Arbitrary replacements, also ones the control never makes (parting a CR LF),
 // must leave the rows a fresh wrap of the same bytes gives.
-TEST(EditControlFuzz, ArbitraryReplacementsRewrapLikeAFreshWrap)
+TEST(EditControlFuzz, arbitraryReplacementsRewrapLikeAFreshWrap)
 {
     const unsigned seeds = forSeeds([](unsigned seed) {
         std::mt19937 random(seed);

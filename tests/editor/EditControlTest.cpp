@@ -41,7 +41,7 @@ struct WrapCase {
 
 class WrapRule : public testing::TestWithParam<WrapCase> {};
 
-TEST_P(WrapRule, BreaksTextIntoDisplayedRows)
+TEST_P(WrapRule, breaksTextIntoDisplayedRows)
 {
     const WrapCase& wrap = GetParam();
     EditControl control(wrap.width);
@@ -51,31 +51,31 @@ TEST_P(WrapRule, BreaksTextIntoDisplayedRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WrapRule, testing::Values(
-    WrapCase{"EmptyTextIsOneEmptyRow", 8, "", {""}},
-    WrapCase{"ShortLine", 8, "abc", {"abc"}},
-    WrapCase{"FinalBreakMakesEmptyLastRow", 8, "abc\r\n", {"abc\r\n", ""}},
-    WrapCase{"OnlyBreaks", 8, "\r\n\r\n", {"\r\n", "\r\n", ""}},
-    WrapCase{"ExactlyFullRow", 8, "12345678", {"12345678"}},
-    WrapCase{"FullRowThenBreak", 8, "12345678\r\nb", {"12345678\r\n", "b"}},
-    WrapCase{"LongWordIsCut", 8, "123456789", {"12345678", "9"}},
-    WrapCase{"LongWordCutBeforeBreak", 8, "123456789\r\n", {"12345678", "9\r\n", ""}},
-    WrapCase{"BreakAfterLastBlankThatFits", 8, "aaaa bbbb", {"aaaa ", "bbbb"}},
-    WrapCase{"BlankEndingAFullRow", 8, "aaa bbb ccc", {"aaa bbb ", "ccc"}},
-    WrapCase{"BlankJustPastTheWidthHangs", 8, "aaaaaaaa bbb", {"aaaaaaaa ", "bbb"}},
-    WrapCase{"ManyBlanksHang", 8, "aaaaaaaa      bbb", {"aaaaaaaa      ", "bbb"}},
-    WrapCase{"HangingBlanksNeverMakeAnEmptyLastRow", 8, "aaaaaaaa    ", {"aaaaaaaa    "}},
-    WrapCase{"HangingBlanksBeforeBreak", 8, "aaaaaaaa   \r\nb", {"aaaaaaaa   \r\n", "b"}},
-    WrapCase{"WordAfterBlankLongerThanRow", 8, "ab cdefghijklmnop", {"ab ", "cdefghij", "klmnop"}},
-    WrapCase{"LeadingBlanksThenLongWord", 8, "   abcdefghijkl", {"   ", "abcdefgh", "ijkl"}},
-    WrapCase{"TabIsABlank", 8, "aaaa\tbbbb", {"aaaa\t", "bbbb"}},
-    WrapCase{"LoneCrAndLfAreCharacters", 8, "a\rb\nc", {"a\rb\nc"}},
-    WrapCase{"WidthFortyTwo", 42, repeated('a', 40) + " " + repeated('b', 5),
+    WrapCase{"emptyTextIsOneEmptyRow", 8, "", {""}},
+    WrapCase{"shortLine", 8, "abc", {"abc"}},
+    WrapCase{"finalBreakMakesEmptyLastRow", 8, "abc\r\n", {"abc\r\n", ""}},
+    WrapCase{"onlyBreaks", 8, "\r\n\r\n", {"\r\n", "\r\n", ""}},
+    WrapCase{"exactlyFullRow", 8, "12345678", {"12345678"}},
+    WrapCase{"fullRowThenBreak", 8, "12345678\r\nb", {"12345678\r\n", "b"}},
+    WrapCase{"longWordIsCut", 8, "123456789", {"12345678", "9"}},
+    WrapCase{"longWordCutBeforeBreak", 8, "123456789\r\n", {"12345678", "9\r\n", ""}},
+    WrapCase{"breakAfterLastBlankThatFits", 8, "aaaa bbbb", {"aaaa ", "bbbb"}},
+    WrapCase{"blankEndingAFullRow", 8, "aaa bbb ccc", {"aaa bbb ", "ccc"}},
+    WrapCase{"blankJustPastTheWidthHangs", 8, "aaaaaaaa bbb", {"aaaaaaaa ", "bbb"}},
+    WrapCase{"manyBlanksHang", 8, "aaaaaaaa      bbb", {"aaaaaaaa      ", "bbb"}},
+    WrapCase{"hangingBlanksNeverMakeAnEmptyLastRow", 8, "aaaaaaaa    ", {"aaaaaaaa    "}},
+    WrapCase{"hangingBlanksBeforeBreak", 8, "aaaaaaaa   \r\nb", {"aaaaaaaa   \r\n", "b"}},
+    WrapCase{"wordAfterBlankLongerThanRow", 8, "ab cdefghijklmnop", {"ab ", "cdefghij", "klmnop"}},
+    WrapCase{"leadingBlanksThenLongWord", 8, "   abcdefghijkl", {"   ", "abcdefgh", "ijkl"}},
+    WrapCase{"tabIsABlank", 8, "aaaa\tbbbb", {"aaaa\t", "bbbb"}},
+    WrapCase{"loneCrAndLfAreCharacters", 8, "a\rb\nc", {"a\rb\nc"}},
+    WrapCase{"widthFortyTwo", 42, repeated('a', 40) + " " + repeated('b', 5),
              {repeated('a', 40) + " ", repeated('b', 5)}},
-    WrapCase{"FortyTwoCharactersFit", 42, repeated('x', 42) + "\r\n" + repeated('y', 43),
+    WrapCase{"fortyTwoCharactersFit", 42, repeated('x', 42) + "\r\n" + repeated('y', 43),
              {repeated('x', 42) + "\r\n", repeated('y', 42), "y"}}),
     [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
 
-TEST(EditControl, StartsEmptyWithOneRow)
+TEST(EditControl, startsEmptyWithOneRow)
 {
     EditControl control;
     EXPECT_EQ(control.text(), "");
@@ -87,7 +87,7 @@ TEST(EditControl, StartsEmptyWithOneRow)
     EXPECT_EQ(control.wrapWidth(), 42);
 }
 
-TEST(EditControl, LineQueriesOnDisplayedRows)
+TEST(EditControl, lineQueriesOnDisplayedRows)
 {
     // rows: "aaaa " | "bbbb\r\n" | "" (offsets 0, 5, 11)
     EditControl control(8);
@@ -107,7 +107,7 @@ TEST(EditControl, LineQueriesOnDisplayedRows)
     EXPECT_EQ(control.lineIndex(-1), -1);
 }
 
-TEST(EditControl, SetTextTakesTextUpToNulAndResetsCaretAndUndo)
+TEST(EditControl, setTextTakesTextUpToNulAndResetsCaretAndUndo)
 {
     EditControl control;
     TextEditing editing(control);
@@ -124,7 +124,7 @@ TEST(EditControl, SetTextTakesTextUpToNulAndResetsCaretAndUndo)
     EXPECT_EQ(control.lineCount(), 1);
 }
 
-TEST(EditControl, CapacityBoundsEveryInsertion)
+TEST(EditControl, capacityBoundsEveryInsertion)
 {
     EditControl control;
     TextEditing editing(control);
@@ -157,7 +157,7 @@ TEST(EditControl, CapacityBoundsEveryInsertion)
     EXPECT_EQ(control.capacity(), EditControl::defaultCapacity);
 }
 
-TEST(EditControl, SelectOrdersEndsAndSnapsOutOfLineBreaks)
+TEST(EditControl, selectOrdersEndsAndSnapsOutOfLineBreaks)
 {
     EditControl control;
     control.setText("abc\r\ndef");
@@ -177,7 +177,7 @@ TEST(EditControl, SelectOrdersEndsAndSnapsOutOfLineBreaks)
     EXPECT_EQ(control.caret(), 6);
 }
 
-TEST(EditControl, ReplaceSelIsNotUndoable)
+TEST(EditControl, replaceSelIsNotUndoable)
 {
     EditControl control;
     TextEditing editing(control);
@@ -190,7 +190,7 @@ TEST(EditControl, ReplaceSelIsNotUndoable)
     EXPECT_FALSE(control.canRedo());
 }
 
-TEST(EditControl, LineBreakIsOneUnitForDeletionAndMoves)
+TEST(EditControl, lineBreakIsOneUnitForDeletionAndMoves)
 {
     EditControl control;
     TextEditing editing(control);
@@ -213,7 +213,7 @@ TEST(EditControl, LineBreakIsOneUnitForDeletionAndMoves)
     EXPECT_EQ(control.caret(), 2);
 }
 
-TEST(EditControl, JoiningLoneCrAndLfMakesALineBreak)
+TEST(EditControl, joiningLoneCrAndLfMakesALineBreak)
 {
     EditControl control;
     TextEditing editing(control);
@@ -244,7 +244,7 @@ void PrintTo(const FarEditCase& edit, std::ostream* out) { *out << edit.name; }
 
 class EditAfterLoneCr : public testing::TestWithParam<FarEditCase> {};
 
-TEST_P(EditAfterLoneCr, RowsMatchAFreshWrap)
+TEST_P(EditAfterLoneCr, rowsMatchAFreshWrap)
 {
     const FarEditCase& edit = GetParam();
     EditControl control;
@@ -263,12 +263,12 @@ TEST_P(EditAfterLoneCr, RowsMatchAFreshWrap)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditAfterLoneCr, testing::Values(
-    FarEditCase{"LfTypedAfterCr", " " + repeated('x', 41) + "\ry", 43, 43, "\n"},
-    FarEditCase{"BackspaceBetweenCrAndLf", " " + repeated('x', 41) + "\rZ\ny", 44, 44, ""},
-    FarEditCase{"LfTypedOverSelectionAfterCr", " " + repeated('x', 41) + "\rQy", 43, 44, "\n"}),
+    FarEditCase{"lfTypedAfterCr", " " + repeated('x', 41) + "\ry", 43, 43, "\n"},
+    FarEditCase{"backspaceBetweenCrAndLf", " " + repeated('x', 41) + "\rZ\ny", 44, 44, ""},
+    FarEditCase{"lfTypedOverSelectionAfterCr", " " + repeated('x', 41) + "\rQy", 43, 44, "\n"}),
     [](const testing::TestParamInfo<FarEditCase>& info) { return std::string(info.param.name); });
 
-TEST(EditControl, TypingReplacesSelection)
+TEST(EditControl, typingReplacesSelection)
 {
     EditControl control;
     TextEditing editing(control);
@@ -287,7 +287,7 @@ struct MoveCase {
     Offset to;
 };
 
-TEST(EditControl, CharacterAndWordMoves)
+TEST(EditControl, characterAndWordMoves)
 {
     const std::string text = "one two  three\r\n  four";
     //                        0   4    9      15  18
@@ -320,7 +320,7 @@ TEST(EditControl, CharacterAndWordMoves)
     }
 }
 
-TEST(EditControl, ShiftExtendsFromAnchorAndArrowCollapses)
+TEST(EditControl, shiftExtendsFromAnchorAndArrowCollapses)
 {
     EditControl control;
     TextEditing editing(control);
@@ -343,7 +343,7 @@ TEST(EditControl, ShiftExtendsFromAnchorAndArrowCollapses)
     EXPECT_FALSE(control.hasSelection());
 }
 
-TEST(EditControl, RowMovesKeepTheGoalColumn)
+TEST(EditControl, rowMovesKeepTheGoalColumn)
 {
     // rows: "abcdefgh" (0) | "ab\r\n" (8) | "abcdefg" (12)
     EditControl control(8);
@@ -368,7 +368,7 @@ TEST(EditControl, RowMovesKeepTheGoalColumn)
     EXPECT_EQ(control.caret(), 10);
 }
 
-TEST(EditControl, EndAtSoftBreakShowsCaretOnUpperRow)
+TEST(EditControl, endAtSoftBreakShowsCaretOnUpperRow)
 {
     // rows: "aaaa " (0) | "bbbb" (5)
     EditControl control(8);
@@ -393,7 +393,7 @@ TEST(EditControl, EndAtSoftBreakShowsCaretOnUpperRow)
     EXPECT_EQ(control.caret(), 2);
 }
 
-TEST(EditControl, ClickPositions)
+TEST(EditControl, clickPositions)
 {
     // rows: "aaaa " (0) | "bbbb\r\n" (5) | "c" (11)
     EditControl control(8);
@@ -413,7 +413,7 @@ TEST(EditControl, ClickPositions)
     EXPECT_EQ(control.caretDisplayRow(), 1);
 }
 
-TEST(EditControl, DoubleClickSelectsBlankDelimitedWord)
+TEST(EditControl, doubleClickSelectsBlankDelimitedWord)
 {
     const std::string text = "foo bar-baz  x\r\nq";
     struct Case { Offset at, start, end; };
@@ -433,7 +433,7 @@ TEST(EditControl, DoubleClickSelectsBlankDelimitedWord)
     EXPECT_EQ(control.selectedText(), text);
 }
 
-TEST(EditControl, TypingRunsUndoAsOneStep)
+TEST(EditControl, typingRunsUndoAsOneStep)
 {
     EditControl control;
     TextEditing editing(control);
@@ -457,7 +457,7 @@ TEST(EditControl, TypingRunsUndoAsOneStep)
     EXPECT_FALSE(control.canRedo());
 }
 
-TEST(EditControl, DeletionRunsUndoAsOneStepAndRestoreSelection)
+TEST(EditControl, deletionRunsUndoAsOneStepAndRestoreSelection)
 {
     EditControl control;
     TextEditing editing(control);
@@ -483,7 +483,7 @@ TEST(EditControl, DeletionRunsUndoAsOneStepAndRestoreSelection)
     EXPECT_EQ(control.caret(), 1);
 }
 
-TEST(EditControl, NewEditDropsRedoAndWholeTextChangesDropHistory)
+TEST(EditControl, newEditDropsRedoAndWholeTextChangesDropHistory)
 {
     EditControl control;
     TextEditing editing(control);
@@ -501,7 +501,7 @@ TEST(EditControl, NewEditDropsRedoAndWholeTextChangesDropHistory)
     EXPECT_FALSE(control.canUndo());
 }
 
-TEST(EditControl, ChangeHandlerRunsOnChangesAndRedrawOn)
+TEST(EditControl, changeHandlerRunsOnChangesAndRedrawOn)
 {
     EditControl control;
     TextEditing editing(control);
@@ -541,7 +541,7 @@ private:
     rlimit before{};
 };
 
-TEST(EditControl, RunningOutOfMemoryKeepsTextAndSelection)
+TEST(EditControl, runningOutOfMemoryKeepsTextAndSelection)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves far more address space than the cap leaves";
@@ -595,7 +595,7 @@ struct RandomRun {
 
 class EditControlAgainstReference : public testing::TestWithParam<RandomRun> {};
 
-TEST_P(EditControlAgainstReference, RandomEditsKeepEveryRowAndQueryRight)
+TEST_P(EditControlAgainstReference, randomEditsKeepEveryRowAndQueryRight)
 {
     const RandomRun run = GetParam();
     std::mt19937 random(run.seed);

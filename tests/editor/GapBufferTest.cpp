@@ -19,7 +19,7 @@ std::string contents(const GapBuffer<char>& buffer)
 
 // Replacements all over the buffer, far beyond its first
 // allocation, compared with a plain string after every step.
-TEST(GapBuffer, RandomEditsMatchAPlainString)
+TEST(GapBuffer, randomEditsMatchAPlainString)
 {
     std::mt19937 random(7);
     GapBuffer<char> buffer;
@@ -45,7 +45,7 @@ TEST(GapBuffer, RandomEditsMatchAPlainString)
     EXPECT_EQ(contents(buffer), expected);
 }
 
-TEST(GapBuffer, InOnePieceOnlyWhereTheGapIsNotInside)
+TEST(GapBuffer, inOnePieceOnlyWhereTheGapIsNotInside)
 {
     GapBuffer<char> buffer;
     buffer.assign("abcxdef", 7, 8);

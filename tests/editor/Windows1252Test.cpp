@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(Windows1252, BytesMapToCodePoints)
+TEST(Windows1252, bytesMapToCodePoints)
 {
     struct Case { unsigned char byte; char32_t codePoint; };
     for (const Case& c : {Case{0x41, U'A'}, Case{0x0D, 0x0D}, Case{0x80, U'€'}, Case{0x8A, U'Š'},
@@ -19,7 +19,7 @@ TEST(Windows1252, BytesMapToCodePoints)
     }
 }
 
-TEST(Windows1252, EveryByteSurvivesTheRoundTrip)
+TEST(Windows1252, everyByteSurvivesTheRoundTrip)
 {
     std::string all;
     for (int byte = 0; byte < 256; ++byte)
@@ -27,7 +27,7 @@ TEST(Windows1252, EveryByteSurvivesTheRoundTrip)
     EXPECT_EQ(windows1252::fromUtf8(windows1252::toUtf8(all)), all);
 }
 
-TEST(Windows1252, Utf8Conversion)
+TEST(Windows1252, utf8Conversion)
 {
     EXPECT_EQ(windows1252::toUtf8("Gr\xFC\xDF \x80"), "Grüß €");
     struct Case { std::string utf8; std::string bytes; };
@@ -43,7 +43,7 @@ TEST(Windows1252, Utf8Conversion)
         EXPECT_EQ(windows1252::fromUtf8(c.utf8), c.bytes) << c.utf8;
 }
 
-TEST(Windows1252, Utf16ConversionAgreesWithUtf8)
+TEST(Windows1252, utf16ConversionAgreesWithUtf8)
 {
     struct Case { std::u16string utf16; std::string bytes; };
     for (const Case& c : {Case{u"L\u00E4nge \u20AC", "L\xE4nge \x80"},

@@ -36,7 +36,7 @@ struct RunCase {
 class WrappedTextRuns : public testing::TestWithParam<RunCase> {};
 
 // Only rows cut inside a word join the row before them into a run.
-TEST_P(WrappedTextRuns, JoinOnlyRowsCutInsideAWord)
+TEST_P(WrappedTextRuns, joinOnlyRowsCutInsideAWord)
 {
     WrappedText text(8);
     text.assign(GetParam().text);
@@ -44,16 +44,16 @@ TEST_P(WrappedTextRuns, JoinOnlyRowsCutInsideAWord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WrappedTextRuns, testing::Values(
-    RunCase{"EmptyText", "", {{0, 0}}},
-    RunCase{"LongWord", repeated('w', 17), {{0, 2}}},
-    RunCase{"WordsBreakAtBlanks", "aaaa bbbb cccc", {{0, 0}, {5, 0}, {10, 0}}},
-    RunCase{"BlankJustBeforeTheWidthIsNoCut", "aaaaaaa bbbbbbbbbbb", {{0, 0}, {8, 1}}},
-    RunCase{"HangingBlankEndsTheRun", repeated('w', 16) + " x", {{0, 1}, {17, 0}}},
-    RunCase{"LineBreakAtTheWidthEndsTheRun", repeated('w', 8) + "\r\n" + repeated('w', 9), {{0, 0}, {10, 1}}},
-    RunCase{"LoneCrAtTheWidthIsCut", repeated('w', 8) + "\rw", {{0, 1}}}),
+    RunCase{"emptyText", "", {{0, 0}}},
+    RunCase{"longWord", repeated('w', 17), {{0, 2}}},
+    RunCase{"wordsBreakAtBlanks", "aaaa bbbb cccc", {{0, 0}, {5, 0}, {10, 0}}},
+    RunCase{"blankJustBeforeTheWidthIsNoCut", "aaaaaaa bbbbbbbbbbb", {{0, 0}, {8, 1}}},
+    RunCase{"hangingBlankEndsTheRun", repeated('w', 16) + " x", {{0, 1}, {17, 0}}},
+    RunCase{"lineBreakAtTheWidthEndsTheRun", repeated('w', 8) + "\r\n" + repeated('w', 9), {{0, 0}, {10, 1}}},
+    RunCase{"loneCrAtTheWidthIsCut", repeated('w', 8) + "\rw", {{0, 1}}}),
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
-TEST(WrappedText, EditInsideAHugeWordKeepsItOneRun)
+TEST(WrappedText, editInsideAHugeWordKeepsItOneRun)
 {
     WrappedText text(42);
     text.assign(repeated('w', 100000));
@@ -84,7 +84,7 @@ void PrintTo(const FarEdit& edit, std::ostream* out) { *out << edit.name; }
 
 class WrappedTextFarEdit : public testing::TestWithParam<FarEdit> {};
 
-TEST_P(WrappedTextFarEdit, RewrapsFromTheRowThatLooksAtTheEdit)
+TEST_P(WrappedTextFarEdit, rewrapsFromTheRowThatLooksAtTheEdit)
 {
     const FarEdit& edit = GetParam();
     WrappedText text(edit.width);
@@ -117,7 +117,7 @@ std::string randomPiece(std::mt19937& random)
 
 // An edited text must hold exactly the runs a fresh wrap of the same bytes
 // would: the rewrap trusts old runs to stand for cuts inside one word.
-TEST(WrappedText, RandomEditsKeepTheRunsOfAFreshWrap)
+TEST(WrappedText, randomEditsKeepTheRunsOfAFreshWrap)
 {
     for (const int width : {8, 42}) {
         std::mt19937 random(static_cast<unsigned>(width));
