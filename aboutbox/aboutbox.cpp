@@ -10,12 +10,30 @@ TAbout::TAbout(QObject* owner)
 {
 }
 
-QString TAbout::programVersion() const { return m_programVersion; }
-void TAbout::setProgramVersion(const QString& text) { m_programVersion = text; }
-QString TAbout::programname() const { return m_programname; }
-void TAbout::setProgramname(const QString& text) { m_programname = text; }
-QString TAbout::extrainfo() const { return m_extrainfo; }
-void TAbout::setExtrainfo(const QString& text) { m_extrainfo = text; }
+QString TAbout::programVersion() const
+{
+    return m_programVersion;
+}
+void TAbout::setProgramVersion(const QString& text)
+{
+    m_programVersion = text;
+}
+QString TAbout::programname() const
+{
+    return m_programname;
+}
+void TAbout::setProgramname(const QString& text)
+{
+    m_programname = text;
+}
+QString TAbout::extrainfo() const
+{
+    return m_extrainfo;
+}
+void TAbout::setExtrainfo(const QString& text)
+{
+    m_extrainfo = text;
+}
 
 bool TAbout::Execute()
 {

@@ -61,9 +61,7 @@ void TForm1::createComponents()
 void TForm1::wireEvents()
 {
     TApplication* application = TApplication::instance();
-    auto guarded = [application](auto handler) {
-        return [application, handler] { application->guard(handler); };
-    };
+    auto guarded = [application](auto handler) { return [application, handler] { application->guard(handler); }; };
     connect(Memo1, &TMemo::clicked, this, guarded([this] { Memo1Click(Memo1); }));
     connect(Memo1, &TMemo::keyReleased, this, [this, application](int key, Qt::KeyboardModifiers shift) {
         application->guard([&] { Memo1KeyUp(Memo1, key, shift); });
@@ -86,7 +84,8 @@ void TForm1::wireEvents()
         {Qt::CTRL | Qt::Key_Q, RxSpeedButton5},
     };
     for (const auto& shortcut : shortcuts)
-        connect(new QShortcut(QKeySequence(shortcut.key), this), &QShortcut::activated, shortcut.button, &TRxSpeedButton::click);
+        connect(new QShortcut(QKeySequence(shortcut.key), this), &QShortcut::activated, shortcut.button,
+                &TRxSpeedButton::click);
 }
 
 void TForm1::FormCreate(QObject*)

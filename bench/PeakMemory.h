@@ -18,8 +18,14 @@ inline long kilobytes(const std::string& field)
     return -1;
 }
 
-inline double residentBytes() { return 1024.0 * static_cast<double>(kilobytes("VmRSS")); }
-inline double peakBytes() { return 1024.0 * static_cast<double>(kilobytes("VmHWM")); }
+inline double residentBytes()
+{
+    return 1024.0 * static_cast<double>(kilobytes("VmRSS"));
+}
+inline double peakBytes()
+{
+    return 1024.0 * static_cast<double>(kilobytes("VmHWM"));
+}
 
 inline void resetPeak()
 {
@@ -30,7 +36,11 @@ inline void resetPeak()
 // the memory in use then.
 class Watch {
 public:
-    Watch() { resetPeak(); before = residentBytes(); }
+    Watch()
+    {
+        resetPeak();
+        before = residentBytes();
+    }
     double growth() const { return peakBytes() - before; }
 
 private:

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
-#include <malloc.h>
 #include <filesystem>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -79,7 +79,7 @@ void PlainRead(benchmark::State& state)
     const std::string path = Workspace::instance().file(state.range(0), "\r\n");
     for (auto _ : state) {
         const FileDescriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        struct stat info {};
+        struct stat info{};
         ::fstat(in.get(), &info);
         const auto size = static_cast<std::size_t>(info.st_size);
         char* bytes = static_cast<char*>(std::malloc(size));
@@ -115,8 +115,14 @@ void load(benchmark::State& state, std::string_view lineBreak)
     state.counters["peak_per_file_byte"] = peak / static_cast<double>(state.range(0));
 }
 
-void Load(benchmark::State& state) { load(state, "\r\n"); }
-void LoadLineFeedsOnly(benchmark::State& state) { load(state, "\n"); }
+void Load(benchmark::State& state)
+{
+    load(state, "\r\n");
+}
+void LoadLineFeedsOnly(benchmark::State& state)
+{
+    load(state, "\n");
+}
 
 // What the control itself needs to take the text: the part of a load that is not file handling.
 void SetText(benchmark::State& state)
@@ -146,8 +152,14 @@ void plainWrite(benchmark::State& state, bool sync)
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-void PlainWrite(benchmark::State& state) { plainWrite(state, false); }
-void PlainWriteAndSync(benchmark::State& state) { plainWrite(state, true); }
+void PlainWrite(benchmark::State& state)
+{
+    plainWrite(state, false);
+}
+void PlainWriteAndSync(benchmark::State& state)
+{
+    plainWrite(state, true);
+}
 
 void Save(benchmark::State& state)
 {

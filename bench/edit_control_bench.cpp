@@ -1,7 +1,7 @@
 #include "EditControl.h"
-#include "TextEditing.h"
-#include "PeakMemory.h"
 #include "LineBreaks.h"
+#include "PeakMemory.h"
+#include "TextEditing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -274,23 +274,24 @@ void pasteMemory(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(keystrokeAfterFarMove)
-    ->ArgNames({"middle", "size"})
-    ->Args({0, large})->Args({1, large})->Iterations(200);
+BENCHMARK(keystrokeAfterFarMove)->ArgNames({"middle", "size"})->Args({0, large})->Args({1, large})->Iterations(200);
 BENCHMARK(keystrokeOnEmptyText)->Iterations(200);
 BENCHMARK(pasteMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(insertAndDeleteInTheMiddle)
     ->ArgNames({"shape", "size"})
-    ->Args({FortyCharLines, small})->Args({FortyCharLines, large})
-    ->Args({OneLineOfWords, small})->Args({OneLineOfWords, large})
-    ->Args({OneWord, small})->Args({OneWord, large});
-BENCHMARK(insertAndDeleteBlankInTheMiddle)
-    ->ArgNames({"shape", "size"})
-    ->Args({OneWord, small})->Args({OneWord, large});
+    ->Args({FortyCharLines, small})
+    ->Args({FortyCharLines, large})
+    ->Args({OneLineOfWords, small})
+    ->Args({OneLineOfWords, large})
+    ->Args({OneWord, small})
+    ->Args({OneWord, large});
+BENCHMARK(insertAndDeleteBlankInTheMiddle)->ArgNames({"shape", "size"})->Args({OneWord, small})->Args({OneWord, large});
 BENCHMARK(typeAndUndoInTheMiddle)
     ->ArgNames({"shape", "size"})
-    ->Args({FortyCharLines, small})->Args({FortyCharLines, large})
-    ->Args({OneLineOfWords, small})->Args({OneLineOfWords, large});
+    ->Args({FortyCharLines, small})
+    ->Args({FortyCharLines, large})
+    ->Args({OneLineOfWords, small})
+    ->Args({OneLineOfWords, large});
 BENCHMARK(lineQueriesAtRandomPlaces)->ArgName("size")->Arg(small)->Arg(large);
 BENCHMARK(setTextOfFortyCharLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(memchrCountingLineBreaks)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -35,7 +35,8 @@ std::string fullScreen(int rows)
     for (int row = 0; row < rows; ++row) {
         std::string line;
         while (line.size() < 40)
-            line += std::string(1 + (row + line.size()) % 7, static_cast<char>('a' + (row * 3 + line.size()) % 26)) + ' ';
+            line += std::string(1 + (row + line.size()) % 7, static_cast<char>('a' + (row * 3 + line.size()) % 26))
+                    + ' ';
         line.resize(40);
         text += line + (row + 1 < rows ? "\r\n" : "");
     }
@@ -78,12 +79,24 @@ void echo(benchmark::State& state, bool full, bool repaintAll)
     state.SetItemsProcessed(2 * state.iterations());
 }
 
-void BM_KeyEchoEmptyText(benchmark::State& state) { echo(state, false, false); }
-void BM_KeyEchoFullScreen(benchmark::State& state) { echo(state, true, false); }
-void BM_RepaintAllEmptyText(benchmark::State& state) { echo(state, false, true); }
-void BM_RepaintAllFullScreen(benchmark::State& state) { echo(state, true, true); }
-
+void BM_KeyEchoEmptyText(benchmark::State& state)
+{
+    echo(state, false, false);
 }
+void BM_KeyEchoFullScreen(benchmark::State& state)
+{
+    echo(state, true, false);
+}
+void BM_RepaintAllEmptyText(benchmark::State& state)
+{
+    echo(state, false, true);
+}
+void BM_RepaintAllFullScreen(benchmark::State& state)
+{
+    echo(state, true, true);
+}
+
+}  // namespace
 
 BENCHMARK(BM_KeyEchoEmptyText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeyEchoFullScreen)->Unit(benchmark::kMicrosecond);

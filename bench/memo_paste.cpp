@@ -1,10 +1,10 @@
 // Paste of 100 MB through the clipboard into the text area, and what copy,
 // paste and undo leave behind. Memory as a multiple of the text; run under
 // QT_QPA_PLATFORM=offscreen.
-#include "Memo.h"
 #include "EditControl.h"
-#include "TextEditing.h"
+#include "Memo.h"
 #include "PeakMemory.h"
+#include "TextEditing.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -41,9 +41,10 @@ int main(int argc, char** argv)
         const peakmemory::Watch watch;
         memo.paste();
         memo.undo();
-        std::printf("cycle %d: copy, paste, undo: peak %.2f x, held afterwards %.2f x text above the first paste's start\n",
-                    cycle, watch.growth() / static_cast<double>(size),
-                    (peakmemory::residentBytes() - start) / static_cast<double>(size));
+        std::printf(
+            "cycle %d: copy, paste, undo: peak %.2f x, held afterwards %.2f x text above the first paste's start\n",
+            cycle, watch.growth() / static_cast<double>(size),
+            (peakmemory::residentBytes() - start) / static_cast<double>(size));
     }
     return 0;
 }

@@ -116,7 +116,7 @@ QAccessibleInterface* componentsFactory(const QString& className, QObject* objec
     return nullptr;
 }
 
-}
+}  // namespace
 
 void installAccessibility()
 {

@@ -44,7 +44,7 @@ QString messageOf(const std::exception& failure)
     return QString::fromUtf8(failure.what());
 }
 
-}
+}  // namespace
 
 class TApplication::Private {
 public:
@@ -116,15 +116,28 @@ void TApplication::loadTranslation()
 
 void TApplication::wireEvents()
 {
-    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, &TApplication::updateHint);
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &TApplication::updateHint);
 }
 
-QString TApplication::title() const { return d->title; }
-void TApplication::setTitle(const QString& title) { d->title = title; }
+QString TApplication::title() const
+{
+    return d->title;
+}
+void TApplication::setTitle(const QString& title)
+{
+    d->title = title;
+}
 
-QIcon TApplication::icon() const { return windowIcon(); }
+QIcon TApplication::icon() const
+{
+    return windowIcon();
+}
 
-QString TApplication::hint() const { return d->hint; }
+QString TApplication::hint() const
+{
+    return d->hint;
+}
 
 void TApplication::setHint(const QString& hint)
 {
@@ -196,12 +209,15 @@ void TApplication::cancelMouseCapture()
     if (target == QWidget::mouseGrabber())
         target->releaseMouse();
     const QPointF outside(-1, -1);
-    QMouseEvent release(QEvent::MouseButtonRelease, outside, target->mapToGlobal(outside), button,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, outside, target->mapToGlobal(outside), button, Qt::NoButton,
+                        Qt::NoModifier);
     sendEvent(target, &release);
 }
 
-QWidget* TApplication::mainForm() const { return d->mainForm; }
+QWidget* TApplication::mainForm() const
+{
+    return d->mainForm;
+}
 
 void TApplication::setMainForm(QWidget* form)
 {
@@ -253,9 +269,7 @@ void TApplication::noteEvent(QObject* receiver, QEvent* event)
         }
         break;
     case QEvent::KeyPress:
-    case QEvent::ApplicationDeactivate:
-        d->tips.cancel();
-        break;
+    case QEvent::ApplicationDeactivate: d->tips.cancel(); break;
     case QEvent::MouseMove:
     case QEvent::Enter:
     case QEvent::Leave:
@@ -267,11 +281,8 @@ void TApplication::noteEvent(QObject* receiver, QEvent* event)
     case QEvent::Resize:
     case QEvent::ZOrderChange:
     case QEvent::WindowBlocked:
-    case QEvent::WindowUnblocked:
-        d->pointerMoved = true;
-        break;
-    default:
-        break;
+    case QEvent::WindowUnblocked: d->pointerMoved = true; break;
+    default: break;
     }
 }
 

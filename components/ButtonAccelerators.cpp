@@ -31,7 +31,7 @@ bool isAltCharacter(const QKeyEvent& key)
     return others == Qt::AltModifier;
 }
 
-}
+}  // namespace
 
 void ButtonAccelerators::add(TRxSpeedButton* button)
 {

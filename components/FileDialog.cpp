@@ -19,7 +19,10 @@ namespace {
 class QtStateSuppressor {
 public:
     QtStateSuppressor() { setUserSettingsFolder(QStringLiteral("/dev/null")); }
-    ~QtStateSuppressor() { setUserSettingsFolder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)); }
+    ~QtStateSuppressor()
+    {
+        setUserSettingsFolder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
     QtStateSuppressor(const QtStateSuppressor&) = delete;
     QtStateSuppressor& operator=(const QtStateSuppressor&) = delete;
 
@@ -65,7 +68,7 @@ QStringList patternsOf(const QString& patternList)
     return patterns;
 }
 
-}
+}  // namespace
 
 TFileDialog::TFileDialog(QObject* owner, QFileDialog::AcceptMode mode)
     : QObject(owner)
@@ -73,12 +76,30 @@ TFileDialog::TFileDialog(QObject* owner, QFileDialog::AcceptMode mode)
 {
 }
 
-QString TFileDialog::filter() const { return m_filter; }
-void TFileDialog::setFilter(const QString& filter) { m_filter = filter; }
-int TFileDialog::filterIndex() const { return m_filterIndex; }
-void TFileDialog::setFilterIndex(int index) { m_filterIndex = index; }
-QString TFileDialog::fileName() const { return m_fileName; }
-void TFileDialog::setFileName(const QString& fileName) { m_fileName = fileName; }
+QString TFileDialog::filter() const
+{
+    return m_filter;
+}
+void TFileDialog::setFilter(const QString& filter)
+{
+    m_filter = filter;
+}
+int TFileDialog::filterIndex() const
+{
+    return m_filterIndex;
+}
+void TFileDialog::setFilterIndex(int index)
+{
+    m_filterIndex = index;
+}
+QString TFileDialog::fileName() const
+{
+    return m_fileName;
+}
+void TFileDialog::setFileName(const QString& fileName)
+{
+    m_fileName = fileName;
+}
 
 bool TFileDialog::Execute()
 {

@@ -20,6 +20,7 @@ void registerWindowsFonts()
     // Of the scalable faces at hand, Liberation Sans comes closest in line
     // height (12 px against 13 at 8 points) and as close as Tahoma in width
     // (the about box's texts within 7 px), and it has real bold and italic.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
 }

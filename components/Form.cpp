@@ -24,7 +24,10 @@ TForm::~TForm()
         m_modalLoop->exit();
 }
 
-TForm::TBorderStyle TForm::borderStyle() const { return m_borderStyle; }
+TForm::TBorderStyle TForm::borderStyle() const
+{
+    return m_borderStyle;
+}
 
 void TForm::setBorderStyle(TBorderStyle style)
 {
@@ -32,14 +35,20 @@ void TForm::setBorderStyle(TBorderStyle style)
     applyWindowFlags();
 }
 
-TForm::TPosition TForm::position() const { return m_position; }
-void TForm::setPosition(TPosition newPosition) { m_position = newPosition; }
+TForm::TPosition TForm::position() const
+{
+    return m_position;
+}
+void TForm::setPosition(TPosition newPosition)
+{
+    m_position = newPosition;
+}
 
 void TForm::applyWindowFlags()
 {
     const Qt::WindowFlags kind = m_borderStyle == bsToolWindow ? Qt::Tool : Qt::Window;
     const Qt::WindowFlags buttons = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowCloseButtonHint;
+                                    | Qt::WindowCloseButtonHint;
     const bool visible = isVisible();
     setWindowFlags(kind | buttons);
     if (visible)
@@ -55,8 +64,7 @@ void TForm::completeCreation(const std::function<void()>& onCreate)
 
 QPoint TForm::centredPosition(const QSize& screen, const QSize& window)
 {
-    return {std::max(0, (screen.width() - window.width()) / 2),
-            std::max(0, (screen.height() - window.height()) / 2)};
+    return {std::max(0, (screen.width() - window.width()) / 2), std::max(0, (screen.height() - window.height()) / 2)};
 }
 
 void TForm::centreOnScreen()
@@ -139,7 +147,10 @@ int TForm::showModal()
     return m_modalResult;
 }
 
-int TForm::modalResult() const { return m_modalResult; }
+int TForm::modalResult() const
+{
+    return m_modalResult;
+}
 
 void TForm::setModalResult(int result)
 {

@@ -29,11 +29,12 @@ xcb_atom_t atom(xcb_connection_t* connection, std::string_view name)
 // One X connection per process: the atoms are looked up once.
 xcb_atom_t extentsAtom()
 {
-    static const xcb_atom_t extents = connection() ? atom(connection(), "_NET_FRAME_EXTENTS") : xcb_atom_t(XCB_ATOM_NONE);
+    static const xcb_atom_t extents = connection() ? atom(connection(), "_NET_FRAME_EXTENTS")
+                                                   : xcb_atom_t(XCB_ATOM_NONE);
     return extents;
 }
 
-}
+}  // namespace
 
 namespace FrameExtents {
 
@@ -66,4 +67,4 @@ bool isAnnouncement(const QByteArray& eventType, const void* message)
     return extentsAtom() != XCB_ATOM_NONE && property->atom == extentsAtom();
 }
 
-}
+}  // namespace FrameExtents

@@ -15,4 +15,4 @@ void request(QWidget& window);
 // True for the native event that announces (new) extents.
 bool isAnnouncement(const QByteArray& eventType, const void* message);
 
-}
+}  // namespace FrameExtents

@@ -26,7 +26,7 @@ QImage mapped(const QImage& glyph, QRgb transparent, Map map)
     return result;
 }
 
-}
+}  // namespace
 
 QRgb transparentColor(const QImage& bitmap)
 {
@@ -53,4 +53,4 @@ QImage greyed(const QImage& glyph, QRgb transparent, QRgb face, QRgb shadow)
     });
 }
 
-}
+}  // namespace GlyphGreying

@@ -15,4 +15,4 @@ QRgb transparentColor(const QImage& bitmap);
 QImage colored(const QImage& glyph, QRgb transparent);
 QImage greyed(const QImage& glyph, QRgb transparent, QRgb face, QRgb shadow);
 
-}
+}  // namespace GlyphGreying

@@ -14,7 +14,10 @@ TLabel::TLabel(QWidget* parent)
     setBuddy(this);
 }
 
-QString TLabel::caption() const { return text(); }
+QString TLabel::caption() const
+{
+    return text();
+}
 
 void TLabel::setCaption(const QString& caption)
 {
@@ -24,7 +27,10 @@ void TLabel::setCaption(const QString& caption)
     adjustBounds();
 }
 
-bool TLabel::autoSize() const { return m_autoSize; }
+bool TLabel::autoSize() const
+{
+    return m_autoSize;
+}
 
 void TLabel::setAutoSize(bool on)
 {
@@ -32,7 +38,10 @@ void TLabel::setAutoSize(bool on)
     adjustBounds();
 }
 
-bool TLabel::wordWrap() const { return QLabel::wordWrap(); }
+bool TLabel::wordWrap() const
+{
+    return QLabel::wordWrap();
+}
 
 void TLabel::setWordWrap(bool on)
 {
@@ -40,7 +49,10 @@ void TLabel::setWordWrap(bool on)
     adjustBounds();
 }
 
-Qt::Alignment TLabel::alignment() const { return QLabel::alignment() & Qt::AlignHorizontal_Mask; }
+Qt::Alignment TLabel::alignment() const
+{
+    return QLabel::alignment() & Qt::AlignHorizontal_Mask;
+}
 
 void TLabel::setAlignment(Qt::Alignment value)
 {

@@ -1,9 +1,9 @@
 #include "Memo.h"
 
+#include "LineBreaks.h"
 #include "MemoAccessible.h"
 #include "MemoKeyAction.h"
 #include "MemoKeyState.h"
-#include "LineBreaks.h"
 #include "MemoText.h"
 #include "Windows1252.h"
 
@@ -20,8 +20,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -54,7 +54,7 @@ int floorDivide(int value, int divisor)
     return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
 
-}
+}  // namespace
 
 TMemo::TMemo(QWidget* parent)
     : QAbstractScrollArea(parent)
@@ -70,8 +70,14 @@ TMemo::~TMemo()
     m_editControl.setChangeHandler({});
 }
 
-EditControl& TMemo::control() { return m_editControl; }
-const EditControl& TMemo::control() const { return m_editControl; }
+EditControl& TMemo::control()
+{
+    return m_editControl;
+}
+const EditControl& TMemo::control() const
+{
+    return m_editControl;
+}
 
 void TMemo::createControls()
 {
@@ -119,7 +125,10 @@ void TMemo::applyFont()
 
 // --- Settings ---
 
-TMemo::TScrollStyle TMemo::scrollBars() const { return m_scrollBars; }
+TMemo::TScrollStyle TMemo::scrollBars() const
+{
+    return m_scrollBars;
+}
 
 void TMemo::setScrollBars(TScrollStyle style)
 {
@@ -128,15 +137,42 @@ void TMemo::setScrollBars(TScrollStyle style)
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
-bool TMemo::wordWrap() const { return m_wordWrap; }
-void TMemo::setWordWrap(bool wrap) { m_wordWrap = wrap; }
-TMemo::TAlignment TMemo::alignment() const { return m_alignment; }
-void TMemo::setAlignment(TAlignment value) { m_alignment = value; }
-bool TMemo::wantReturns() const { return m_wantReturns; }
-void TMemo::setWantReturns(bool want) { m_wantReturns = want; }
-bool TMemo::wantTabs() const { return m_wantTabs; }
-void TMemo::setWantTabs(bool want) { m_wantTabs = want; }
-bool TMemo::hideSelection() const { return m_hideSelection; }
+bool TMemo::wordWrap() const
+{
+    return m_wordWrap;
+}
+void TMemo::setWordWrap(bool wrap)
+{
+    m_wordWrap = wrap;
+}
+TMemo::TAlignment TMemo::alignment() const
+{
+    return m_alignment;
+}
+void TMemo::setAlignment(TAlignment value)
+{
+    m_alignment = value;
+}
+bool TMemo::wantReturns() const
+{
+    return m_wantReturns;
+}
+void TMemo::setWantReturns(bool want)
+{
+    m_wantReturns = want;
+}
+bool TMemo::wantTabs() const
+{
+    return m_wantTabs;
+}
+void TMemo::setWantTabs(bool want)
+{
+    m_wantTabs = want;
+}
+bool TMemo::hideSelection() const
+{
+    return m_hideSelection;
+}
 
 void TMemo::setHideSelection(bool hide)
 {
@@ -144,7 +180,10 @@ void TMemo::setHideSelection(bool hide)
     viewport()->update();
 }
 
-int TMemo::maxLength() const { return m_maxLength; }
+int TMemo::maxLength() const
+{
+    return m_maxLength;
+}
 
 void TMemo::setMaxLength(int length)
 {
@@ -152,23 +191,40 @@ void TMemo::setMaxLength(int length)
     m_editControl.setCapacity(m_maxLength == 0 ? EditControl::defaultCapacity : m_maxLength);
 }
 
-bool TMemo::readOnly() const { return m_readOnly; }
-void TMemo::setReadOnly(bool value) { m_readOnly = value; }
+bool TMemo::readOnly() const
+{
+    return m_readOnly;
+}
+void TMemo::setReadOnly(bool value)
+{
+    m_readOnly = value;
+}
 
 // --- Geometry ---
 
-int TMemo::rowHeight() const { return m_lineHeight; }
-int TMemo::topRow() const { return verticalScrollBar()->value(); }
-int TMemo::visibleRows() const { return std::max(viewport()->height() / m_lineHeight, 1); }
+int TMemo::rowHeight() const
+{
+    return m_lineHeight;
+}
+int TMemo::topRow() const
+{
+    return verticalScrollBar()->value();
+}
+int TMemo::visibleRows() const
+{
+    return std::max(viewport()->height() / m_lineHeight, 1);
+}
 
 QRect TMemo::cellRect(Offset row, Offset column) const
 {
-    return QRect(leftMargin + clampToInt(column) * cellWidth, clampToInt(row - topRow()) * m_lineHeight, cellWidth, m_lineHeight);
+    return QRect(leftMargin + clampToInt(column) * cellWidth, clampToInt(row - topRow()) * m_lineHeight, cellWidth,
+                 m_lineHeight);
 }
 
 Offset TMemo::offsetAt(QPoint position, bool nearestBoundary) const
 {
-    const Offset row = std::clamp<Offset>(topRow() + floorDivide(position.y(), m_lineHeight), 0, m_editControl.lineCount() - 1);
+    const Offset row = std::clamp<Offset>(topRow() + floorDivide(position.y(), m_lineHeight), 0,
+                                          m_editControl.lineCount() - 1);
     const int x = position.x() - leftMargin + (nearestBoundary ? cellWidth / 2 : 0);
     const Offset column = std::max(floorDivide(x, cellWidth), 0);
     return m_editControl.offsetFromRowColumn(row, column);
@@ -196,7 +252,8 @@ void TMemo::controlChanged()
 
 void TMemo::editLocally(const std::function<void()>& edit)
 {
-    repaintRowsOf(m_editControl.selStart() - 2, m_editControl.selEnd() + 2, [this, &edit] { m_announcer.localEdit(edit); });
+    repaintRowsOf(m_editControl.selStart() - 2, m_editControl.selEnd() + 2,
+                  [this, &edit] { m_announcer.localEdit(edit); });
 }
 
 // A key echoes in the rows it changed only: painting every row of a full
@@ -225,7 +282,7 @@ void TMemo::repaintRowsOf(Offset from, Offset to, const std::function<void()>& c
         const bool markedBefore = row >= before.markedFrom && row <= before.markedTo;
         const bool markedAfter = row >= after.markedFrom && row <= after.markedTo;
         const bool untouched = (start == oldStart && end == oldEnd && (start < 0 || end <= from))
-            || (start >= to + delta && start - delta == oldStart && end - delta == oldEnd);
+                               || (start >= to + delta && start - delta == oldStart && end - delta == oldEnd);
         if (markedBefore || markedAfter || !untouched)
             viewport()->update(QRect(0, static_cast<int>(index) * m_lineHeight, viewport()->width(), m_lineHeight));
     }
@@ -367,7 +424,8 @@ void TMemo::paintRow(QPainter& painter, Offset row, int y) const
     const int baseline = y + m_cellAscent;
     const QColor normal = palette().color(group, QPalette::Text);
     paintCells(painter, text.substr(0, static_cast<std::size_t>(selectedFrom)), 0, baseline, normal);
-    paintCells(painter, text.substr(static_cast<std::size_t>(selectedFrom), static_cast<std::size_t>(selectedTo - selectedFrom)),
+    paintCells(painter,
+               text.substr(static_cast<std::size_t>(selectedFrom), static_cast<std::size_t>(selectedTo - selectedFrom)),
                selectedFrom, baseline, palette().color(group, QPalette::HighlightedText));
     paintCells(painter, text.substr(static_cast<std::size_t>(selectedTo)), selectedTo, baseline, normal);
 }
@@ -375,7 +433,8 @@ void TMemo::paintRow(QPainter& painter, Offset row, int y) const
 // One glyph run for a piece of a row in one colour, every glyph placed on its
 // cell rather than at the font's advance. A character the font lacks is drawn
 // on its own, so Qt's font fallback still finds it a glyph.
-void TMemo::paintCells(QPainter& painter, std::string_view cells, Offset firstColumn, int baseline, const QColor& color) const
+void TMemo::paintCells(QPainter& painter, std::string_view cells, Offset firstColumn, int baseline,
+                       const QColor& color) const
 {
     if (cells.empty())
         return;
@@ -425,7 +484,8 @@ void TMemo::keyPressEvent(QKeyEvent* event)
     case MemoKeyAction::Copy: copy(); break;
     case MemoKeyAction::Paste: paste(); break;
     case MemoKeyAction::Move:
-        repaintRowsOf(m_editControl.caret(), m_editControl.caret(), [this, action] { moveCaret(action.move, action.extend); });
+        repaintRowsOf(m_editControl.caret(), m_editControl.caret(),
+                      [this, action] { moveCaret(action.move, action.extend); });
         break;
     case MemoKeyAction::Backspace: editLocally([this] { m_editing.backspace(); }); break;
     case MemoKeyAction::Delete: editLocally([this] { m_editing.deleteForward(); }); break;
@@ -436,8 +496,7 @@ void TMemo::keyPressEvent(QKeyEvent* event)
         break;
     case MemoKeyAction::ContextMenu: openContextMenuAtCaret(); break;
     case MemoKeyAction::Swallow:
-    case MemoKeyAction::None:
-        break;
+    case MemoKeyAction::None: break;
     }
 }
 
@@ -477,18 +536,14 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event)
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     switch (query) {
-    case Qt::ImEnabled:
-        return !m_readOnly;
+    case Qt::ImEnabled: return !m_readOnly;
     case Qt::ImCursorRectangle: {
         const QRect cell = cellRect(m_editControl.caretDisplayRow(), m_editControl.caretDisplayColumn());
         return QRect(cell.topLeft(), QSize(1, m_lineHeight)).translated(viewport()->pos());
     }
-    case Qt::ImFont:
-        return m_cellFont;
-    case Qt::ImHints:
-        return static_cast<int>(Qt::ImhMultiLine | Qt::ImhNoPredictiveText);
-    default:
-        return QAbstractScrollArea::inputMethodQuery(query);
+    case Qt::ImFont: return m_cellFont;
+    case Qt::ImHints: return static_cast<int>(Qt::ImhMultiLine | Qt::ImhNoPredictiveText);
+    default: return QAbstractScrollArea::inputMethodQuery(query);
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "EditControl.h"
-#include "TextEditing.h"
 #include "MemoAnnouncer.h"
 #include "MemoPrimarySelection.h"
+#include "TextEditing.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -142,15 +142,16 @@ private:
     void autoScroll();
     bool selectionShown() const;
     void paintRow(QPainter& painter, EditControl::Offset row, int y) const;
-    void paintCells(QPainter& painter, std::string_view cells, EditControl::Offset firstColumn, int baseline, const QColor& color) const;
+    void paintCells(QPainter& painter, std::string_view cells, EditControl::Offset firstColumn, int baseline,
+                    const QColor& color) const;
 
     EditControl m_editControl;
-    TextEditing m_editing {m_editControl};
-    MemoAnnouncer m_announcer {*this, m_editControl};
-    MemoPrimarySelection m_primarySelection {m_editControl};
+    TextEditing m_editing{m_editControl};
+    MemoAnnouncer m_announcer{*this, m_editControl};
+    MemoPrimarySelection m_primarySelection{m_editControl};
     QFont m_cellFont;
     QRawFont m_cellRawFont;
-    std::array<quint32, 256> m_cellGlyphs {};   // glyph of each byte in cellRawFont, 0 where it has none
+    std::array<quint32, 256> m_cellGlyphs{};   // glyph of each byte in cellRawFont, 0 where it has none
     int m_lineHeight = 15;
     int m_cellAscent = 12;
     int m_wheelRemainder = 0;

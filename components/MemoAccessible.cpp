@@ -132,7 +132,8 @@ bool MemoAccessible::wordStartsAt(int offset) const
 
 // Words reach to the next word's start, lines are displayed rows including a
 // hard break, paragraphs end with a hard break, CR LF is one character.
-bool MemoAccessible::pieceAt(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) const
+bool MemoAccessible::pieceAt(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                             int* endOffset) const
 {
     const EditControl& control = memo()->control();
     const int length = characterCount();
@@ -186,12 +187,12 @@ bool MemoAccessible::pieceAt(int offset, QAccessible::TextBoundaryType boundaryT
         *startOffset = 0;
         *endOffset = length;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
-QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) const
+QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                     int* endOffset) const
 {
     if (boundaryType == QAccessible::SentenceBoundary)
         return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
@@ -201,7 +202,8 @@ QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType b
     return text(*startOffset, *endOffset);
 }
 
-QString MemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) const
+QString MemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                         int* endOffset) const
 {
     if (boundaryType == QAccessible::SentenceBoundary)
         return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
@@ -213,7 +215,8 @@ QString MemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryTy
     return textAtOffset(start - 1, boundaryType, startOffset, endOffset);
 }
 
-QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) const
+QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                        int* endOffset) const
 {
     if (boundaryType == QAccessible::SentenceBoundary)
         return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);

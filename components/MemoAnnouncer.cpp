@@ -20,7 +20,7 @@ std::function<void(QAccessibleEvent*)>& eventSink()
     return sink;
 }
 
-}
+}  // namespace
 
 void MemoAnnouncer::setEventSink(std::function<void(QAccessibleEvent*)> sink)
 {
@@ -41,7 +41,8 @@ void MemoAnnouncer::send(QAccessibleEvent& event)
 }
 
 MemoAnnouncer::MemoAnnouncer(QWidget& widget, const EditControl& control)
-    : widget(widget), control(control)
+    : widget(widget)
+    , control(control)
 {
     remember();
 }
@@ -77,7 +78,8 @@ void MemoAnnouncer::edit(std::optional<Window> window, const std::function<void(
         edit();
     }
     if (exact)
-        announceDifference(from, before, memotext::textBetween(control, from, to + control.textLength() - lengthBefore));
+        announceDifference(from, before,
+                           memotext::textBetween(control, from, to + control.textLength() - lengthBefore));
     else if (listening() && control.textLength() != lengthBefore)
         controlChanged();
     announceCaretAndSelection();
@@ -92,7 +94,8 @@ void MemoAnnouncer::controlChanged()
         return;
     const Offset newLength = control.textLength();
     if (listening() && newLength != length && std::max(length, newLength) <= wholeTextLimit) {
-        announceText(0, QString(static_cast<qsizetype>(length), u' '), memotext::toUnicode(memotext::textBetween(control, 0, newLength)));
+        announceText(0, QString(static_cast<qsizetype>(length), u' '),
+                     memotext::toUnicode(memotext::textBetween(control, 0, newLength)));
     }
     announceCaretAndSelection();
     remember();
@@ -101,7 +104,8 @@ void MemoAnnouncer::controlChanged()
 // before and after: the same stretch of text starting at from, before and after an edit.
 void MemoAnnouncer::announceDifference(Offset from, std::string_view before, std::string_view after) const
 {
-    const auto prefix = static_cast<std::size_t>(std::mismatch(before.begin(), before.end(), after.begin(), after.end()).first - before.begin());
+    const auto prefix = static_cast<std::size_t>(
+        std::mismatch(before.begin(), before.end(), after.begin(), after.end()).first - before.begin());
     std::size_t suffix = 0;
     while (suffix < before.size() - prefix && suffix < after.size() - prefix
            && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
@@ -138,7 +142,8 @@ void MemoAnnouncer::announceCaretAndSelection() const
         return;
     const bool hadSelection = selStart != selEnd;
     if ((control.hasSelection() || hadSelection) && (control.selStart() != selStart || control.selEnd() != selEnd)) {
-        QAccessibleTextSelectionEvent event(&widget, static_cast<int>(control.selStart()), static_cast<int>(control.selEnd()));
+        QAccessibleTextSelectionEvent event(&widget, static_cast<int>(control.selStart()),
+                                            static_cast<int>(control.selEnd()));
         event.setCursorPosition(static_cast<int>(control.caret()));
         send(event);
     }

@@ -33,15 +33,21 @@ MemoKeyAction just(MemoKeyAction::Kind kind)
     return action;
 }
 
-}
+}  // namespace
 
 bool MemoKeyAction::edits() const
 {
     switch (kind) {
-    case Undo: case Redo: case Cut: case Paste: case Backspace: case Delete: case NewLine: case Tab: case Type:
-        return true;
-    default:
-        return false;
+    case Undo:
+    case Redo:
+    case Cut:
+    case Paste:
+    case Backspace:
+    case Delete:
+    case NewLine:
+    case Tab:
+    case Type: return true;
+    default: return false;
     }
 }
 
@@ -70,17 +76,13 @@ MemoKeyAction MemoKeyAction::forKey(const QKeyEvent& event, bool wantReturns, bo
             return just(Copy);
         return just(shift ? Paste : Swallow);
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return wantReturns ? just(NewLine) : MemoKeyAction{};
-    case Qt::Key_Tab:
-        return just(wantTabs && !control && !shift ? Tab : Swallow);
-    case Qt::Key_Backtab:
-        return just(Swallow);
+    case Qt::Key_Enter: return wantReturns ? just(NewLine) : MemoKeyAction{};
+    case Qt::Key_Tab: return just(wantTabs && !control && !shift ? Tab : Swallow);
+    case Qt::Key_Backtab: return just(Swallow);
     case Qt::Key_F10:
         // The Menu key comes as a context menu event from the platform.
         return shift && !control ? just(ContextMenu) : MemoKeyAction{};
-    default:
-        break;
+    default: break;
     }
 
     if (control && !alt) {

@@ -7,7 +7,23 @@ class QKeyEvent;
 // What a key press means to the text area. Alt with anything but Ctrl means
 // nothing here, so the form's accelerators get it.
 struct MemoKeyAction {
-    enum Kind { None, Undo, Redo, SelectAll, Cut, Copy, Paste, Move, Backspace, Delete, NewLine, Tab, Swallow, Type, ContextMenu };
+    enum Kind {
+        None,
+        Undo,
+        Redo,
+        SelectAll,
+        Cut,
+        Copy,
+        Paste,
+        Move,
+        Backspace,
+        Delete,
+        NewLine,
+        Tab,
+        Swallow,
+        Type,
+        ContextMenu
+    };
 
     Kind kind = None;
     TextEditing::Move move = TextEditing::Move::CharLeft;

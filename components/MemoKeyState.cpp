@@ -35,7 +35,7 @@ const KeymapQuery& keymapQuery()
     return query;
 }
 
-}
+}  // namespace
 
 bool isKeyStillDown(const QKeyEvent& release)
 {

@@ -8,14 +8,14 @@
 
 class MemoPrimarySelection::Offer : public QMimeData {
 public:
-    explicit Offer(const MemoPrimarySelection* source) : source(source) {}
+    explicit Offer(const MemoPrimarySelection* source)
+        : source(source)
+    {
+    }
 
     const MemoPrimarySelection* source;
 
-    QStringList formats() const override
-    {
-        return {QStringLiteral("text/plain")};
-    }
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
 
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType) const override

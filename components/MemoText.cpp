@@ -21,7 +21,8 @@ QString toUnicode(std::string_view bytes)
 
 std::string fromUnicode(const QString& text)
 {
-    return windows1252::fromUtf16(std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())));
+    return windows1252::fromUtf16(
+        std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())));
 }
 
 QString toClipboard(std::string_view bytes)
@@ -49,11 +50,12 @@ std::string textBetween(const EditControl& control, Offset from, Offset to)
         }
         if (from < to && control.rowEndsWithHardBreak(row)) {
             const Offset end = std::min(to, textEnd + 2);
-            bytes.append(hardBreak.substr(static_cast<std::size_t>(from - textEnd), static_cast<std::size_t>(end - from)));
+            bytes.append(
+                hardBreak.substr(static_cast<std::size_t>(from - textEnd), static_cast<std::size_t>(end - from)));
             from = end;
         }
     }
     return bytes;
 }
 
-}
+}  // namespace memotext

@@ -21,4 +21,4 @@ QString toClipboard(std::string_view bytes);
 // copying the rest of the text.
 std::string textBetween(const EditControl& control, EditControl::Offset from, EditControl::Offset to);
 
-}
+}  // namespace memotext

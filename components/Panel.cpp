@@ -20,7 +20,7 @@ QRect drawBevel(QPainter& painter, const QRect& rect, TPanel::TBevelCut cut, int
     return rect.adjusted(width, width, -width, -width);
 }
 
-}
+}  // namespace
 
 TPanel::TPanel(QWidget* parent)
     : QLabel(parent)
@@ -31,7 +31,10 @@ TPanel::TPanel(QWidget* parent)
     applyInset();
 }
 
-TPanel::TBevelCut TPanel::bevelOuter() const { return m_bevelOuter; }
+TPanel::TBevelCut TPanel::bevelOuter() const
+{
+    return m_bevelOuter;
+}
 
 void TPanel::setBevelOuter(TBevelCut cut)
 {
@@ -39,7 +42,10 @@ void TPanel::setBevelOuter(TBevelCut cut)
     applyInset();
 }
 
-TPanel::TBevelCut TPanel::bevelInner() const { return m_bevelInner; }
+TPanel::TBevelCut TPanel::bevelInner() const
+{
+    return m_bevelInner;
+}
 
 void TPanel::setBevelInner(TBevelCut cut)
 {
@@ -47,7 +53,10 @@ void TPanel::setBevelInner(TBevelCut cut)
     applyInset();
 }
 
-int TPanel::bevelWidth() const { return m_bevelWidth; }
+int TPanel::bevelWidth() const
+{
+    return m_bevelWidth;
+}
 
 void TPanel::setBevelWidth(int width)
 {
@@ -62,7 +71,10 @@ void TPanel::applyInset()
     update();
 }
 
-QString TPanel::caption() const { return text(); }
+QString TPanel::caption() const
+{
+    return text();
+}
 
 // QLabel announces the new text to a screen reader as a name change.
 void TPanel::setCaption(const QString& caption)
@@ -71,7 +83,10 @@ void TPanel::setCaption(const QString& caption)
         setText(caption);
 }
 
-QColor TPanel::color() const { return palette().color(QPalette::Window); }
+QColor TPanel::color() const
+{
+    return palette().color(QPalette::Window);
+}
 
 void TPanel::setColor(const QColor& color)
 {
@@ -80,10 +95,22 @@ void TPanel::setColor(const QColor& color)
     setPalette(own);
 }
 
-QString TPanel::hint() const { return m_hint; }
-void TPanel::setHint(const QString& text) { m_hint = text; }
-bool TPanel::showHint() const { return m_showHint; }
-void TPanel::setShowHint(bool show) { m_showHint = show; }
+QString TPanel::hint() const
+{
+    return m_hint;
+}
+void TPanel::setHint(const QString& text)
+{
+    m_hint = text;
+}
+bool TPanel::showHint() const
+{
+    return m_showHint;
+}
+void TPanel::setShowHint(bool show)
+{
+    m_showHint = show;
+}
 
 QRect TPanel::clientRect() const
 {

@@ -58,7 +58,8 @@ void TPopupMenu::showItem(const Entry& entry)
 
 void TPopupMenu::forget(QAction* item)
 {
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(), [item](const Entry& e) { return e.item == item; });
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [item](const Entry& e) { return e.item == item; });
     if (found == m_entries.end())
         return;
     delete found->shown;
@@ -100,7 +101,8 @@ void TPopupMenu::choose(QAction* item)
 
 void TPopupMenu::hover(QAction* shown)
 {
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(), [shown](const Entry& e) { return e.shown == shown; });
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [shown](const Entry& e) { return e.shown == shown; });
     setCurrentHint(found == m_entries.end() ? QString() : found->item->statusTip());
 }
 

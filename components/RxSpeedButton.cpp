@@ -56,14 +56,15 @@ Placement place(QSize client, QSize glyph, QSize text, TRxSpeedButton::TButtonLa
 {
     const bool glyphFirst = layout == TRxSpeedButton::blGlyphTop || layout == TRxSpeedButton::blGlyphLeft;
     if (layout == TRxSpeedButton::blGlyphTop || layout == TRxSpeedButton::blGlyphBottom) {
-        const AxisPlacement y = placeOnAxis(client.height(), glyph.height(), text.height(), glyphFirst, margin, spacing);
+        const AxisPlacement y = placeOnAxis(client.height(), glyph.height(), text.height(), glyphFirst, margin,
+                                            spacing);
         return {{(client.width() - glyph.width()) / 2, y.glyph}, {0, y.text, client.width(), text.height()}};
     }
     const AxisPlacement x = placeOnAxis(client.width(), glyph.width(), text.width(), glyphFirst, margin, spacing);
     return {{x.glyph, (client.height() - glyph.height()) / 2}, {x.text, 0, text.width(), client.height()}};
 }
 
-}
+}  // namespace
 
 TRxSpeedButton::TRxSpeedButton(QWidget* parent)
     : QAbstractButton(parent)
@@ -77,7 +78,10 @@ TRxSpeedButton::~TRxSpeedButton()
     ButtonAccelerators::remove(this);
 }
 
-QString TRxSpeedButton::caption() const { return text(); }
+QString TRxSpeedButton::caption() const
+{
+    return text();
+}
 
 void TRxSpeedButton::setCaption(const QString& caption)
 {
@@ -88,7 +92,10 @@ void TRxSpeedButton::setCaption(const QString& caption)
     updateGeometry();
 }
 
-QString TRxSpeedButton::hint() const { return m_hint; }
+QString TRxSpeedButton::hint() const
+{
+    return m_hint;
+}
 
 void TRxSpeedButton::setHint(const QString& text)
 {
@@ -96,13 +103,28 @@ void TRxSpeedButton::setHint(const QString& text)
     setAccessibleDescription(text);
 }
 
-bool TRxSpeedButton::showHint() const { return m_showHint; }
-void TRxSpeedButton::setShowHint(bool show) { m_showHint = show; }
+bool TRxSpeedButton::showHint() const
+{
+    return m_showHint;
+}
+void TRxSpeedButton::setShowHint(bool show)
+{
+    m_showHint = show;
+}
 
-QPixmap TRxSpeedButton::glyph() const { return QPixmap::fromImage(m_bitmap); }
-void TRxSpeedButton::setGlyph(const QPixmap& glyph) { setBitmap(glyph.toImage()); }
+QPixmap TRxSpeedButton::glyph() const
+{
+    return QPixmap::fromImage(m_bitmap);
+}
+void TRxSpeedButton::setGlyph(const QPixmap& glyph)
+{
+    setBitmap(glyph.toImage());
+}
 
-QString TRxSpeedButton::glyphFile() const { return m_glyphFile; }
+QString TRxSpeedButton::glyphFile() const
+{
+    return m_glyphFile;
+}
 
 void TRxSpeedButton::setGlyphFile(const QString& path)
 {
@@ -110,7 +132,10 @@ void TRxSpeedButton::setGlyphFile(const QString& path)
     setBitmap(path.isEmpty() ? QImage() : QImage(path));
 }
 
-int TRxSpeedButton::numGlyphs() const { return m_numGlyphs; }
+int TRxSpeedButton::numGlyphs() const
+{
+    return m_numGlyphs;
+}
 
 void TRxSpeedButton::setNumGlyphs(int count)
 {
@@ -118,7 +143,10 @@ void TRxSpeedButton::setNumGlyphs(int count)
     prepareGlyphs();
 }
 
-bool TRxSpeedButton::grayedInactive() const { return m_grayedInactive; }
+bool TRxSpeedButton::grayedInactive() const
+{
+    return m_grayedInactive;
+}
 
 void TRxSpeedButton::setGrayedInactive(bool grayed)
 {
@@ -126,7 +154,10 @@ void TRxSpeedButton::setGrayedInactive(bool grayed)
     prepareGlyphs();
 }
 
-bool TRxSpeedButton::flat() const { return m_flat; }
+bool TRxSpeedButton::flat() const
+{
+    return m_flat;
+}
 
 void TRxSpeedButton::setFlat(bool value)
 {
@@ -134,7 +165,10 @@ void TRxSpeedButton::setFlat(bool value)
     update();
 }
 
-TRxSpeedButton::TButtonLayout TRxSpeedButton::layout() const { return m_layout; }
+TRxSpeedButton::TButtonLayout TRxSpeedButton::layout() const
+{
+    return m_layout;
+}
 
 void TRxSpeedButton::setLayout(TButtonLayout value)
 {
@@ -142,7 +176,10 @@ void TRxSpeedButton::setLayout(TButtonLayout value)
     update();
 }
 
-int TRxSpeedButton::margin() const { return m_margin; }
+int TRxSpeedButton::margin() const
+{
+    return m_margin;
+}
 
 void TRxSpeedButton::setMargin(int value)
 {
@@ -150,7 +187,10 @@ void TRxSpeedButton::setMargin(int value)
     update();
 }
 
-int TRxSpeedButton::spacing() const { return m_spacing; }
+int TRxSpeedButton::spacing() const
+{
+    return m_spacing;
+}
 
 void TRxSpeedButton::setSpacing(int value)
 {
@@ -158,7 +198,10 @@ void TRxSpeedButton::setSpacing(int value)
     update();
 }
 
-bool TRxSpeedButton::transparent() const { return m_transparent; }
+bool TRxSpeedButton::transparent() const
+{
+    return m_transparent;
+}
 
 void TRxSpeedButton::setTransparent(bool value)
 {
@@ -166,7 +209,10 @@ void TRxSpeedButton::setTransparent(bool value)
     update();
 }
 
-bool TRxSpeedButton::markDropDown() const { return m_markDropDown; }
+bool TRxSpeedButton::markDropDown() const
+{
+    return m_markDropDown;
+}
 
 void TRxSpeedButton::setMarkDropDown(bool mark)
 {
@@ -174,7 +220,10 @@ void TRxSpeedButton::setMarkDropDown(bool mark)
     update();
 }
 
-TPopupMenu* TRxSpeedButton::dropDownMenu() const { return m_dropDownMenu; }
+TPopupMenu* TRxSpeedButton::dropDownMenu() const
+{
+    return m_dropDownMenu;
+}
 
 void TRxSpeedButton::setDropDownMenu(TPopupMenu* menu)
 {
@@ -251,8 +300,8 @@ void TRxSpeedButton::paintEvent(QPaintEvent*)
     if (!glyph.isEmpty())
         painter.drawPixmap(QRect(placement.glyph + offset, glyph), icon().pixmap(glyph, 1.0, mode));
     if (!caption.isEmpty())
-        style()->drawItemText(&painter, placement.text.translated(offset), Qt::AlignCenter | textFlags,
-                              palette(), isEnabled(), caption, QPalette::ButtonText);
+        style()->drawItemText(&painter, placement.text.translated(offset), Qt::AlignCenter | textFlags, palette(),
+                              isEnabled(), caption, QPalette::ButtonText);
     if (m_markDropDown && m_dropDownMenu)
         drawDropDownMark(painter, offset);
 }
@@ -285,8 +334,9 @@ void TRxSpeedButton::prepareGlyphs()
         const QImage greyed = GlyphGreying::greyed(first, transparentColor, palette().color(QPalette::Button).rgb(),
                                                    palette().color(QPalette::Dark).rgb());
         const QImage disabled = m_numGlyphs >= 2
-            ? GlyphGreying::colored(m_bitmap.copy(QRect(QPoint(size.width(), 0), size)), transparentColor)
-            : greyed;
+                                    ? GlyphGreying::colored(m_bitmap.copy(QRect(QPoint(size.width(), 0), size)),
+                                                            transparentColor)
+                                    : greyed;
         glyphs.addPixmap(QPixmap::fromImage(m_grayedInactive ? greyed : colored), QIcon::Normal);
         glyphs.addPixmap(QPixmap::fromImage(colored), QIcon::Active);
         glyphs.addPixmap(QPixmap::fromImage(disabled), QIcon::Disabled);

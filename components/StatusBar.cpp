@@ -11,7 +11,7 @@ namespace {
 constexpr int topGap = 2;       // the bar's edge shows above the panels
 constexpr int textInset = 2;
 
-}
+}  // namespace
 
 TStatusBar::TStatusBar(QWidget* parent)
     : QWidget(parent)
@@ -82,7 +82,10 @@ void TStatusBar::paintEvent(QPaintEvent*)
     QPainter(this).fillRect(rect(), palette().window());
 }
 
-QColor TStatusBar::color() const { return palette().color(QPalette::Window); }
+QColor TStatusBar::color() const
+{
+    return palette().color(QPalette::Window);
+}
 
 void TStatusBar::setColor(const QColor& color)
 {

@@ -29,7 +29,7 @@ QWidget* shownTipWindow()
     return nullptr;
 }
 
-}
+}  // namespace
 
 ToolTips::ToolTips()
 {

@@ -84,7 +84,8 @@ public:
 
     void append(T value)
     {
-        if (blocks.empty() || blocks.back().items.size() >= blockSize || !blocks.back().items.appendInPlace(stored(blocks.back(), value)))
+        if (blocks.empty() || blocks.back().items.size() >= blockSize
+            || !blocks.back().items.appendInPlace(stored(blocks.back(), value)))
             appendInNewPlace(value);
         ++total;
     }
@@ -209,8 +210,8 @@ public:
         }
         const auto first = blocks.begin() + static_cast<std::ptrdiff_t>(plan.first);
         blocks.erase(first, blocks.begin() + static_cast<std::ptrdiff_t>(plan.last));
-        blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(plan.first), std::make_move_iterator(pending.begin()),
-                      std::make_move_iterator(pending.end()));
+        blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(plan.first),
+                      std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.end()));
         const std::size_t pendingCount = pending.size();
         pending.clear();
         starts.resize(blocks.size());
@@ -312,10 +313,7 @@ public:
     }
 
     // Every block, for the randomised tests; the changes check only the blocks they touch.
-    void checkAll() const
-    {
-        checkAround(0, blocks.size());
-    }
+    void checkAll() const { checkAround(0, blocks.size()); }
 
 private:
     // Invariant: blocks are not empty, each starts where the one before it

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <new>
@@ -50,7 +50,11 @@ constexpr int maximumLinkHops = 40;
 
 class RedrawPause {
 public:
-    explicit RedrawPause(EditControl& control) : control(control) { control.setRedraw(false); }
+    explicit RedrawPause(EditControl& control)
+        : control(control)
+    {
+        control.setRedraw(false);
+    }
     ~RedrawPause() { control.setRedraw(true); }
     RedrawPause(const RedrawPause&) = delete;
     RedrawPause& operator=(const RedrawPause&) = delete;
@@ -82,7 +86,7 @@ std::string folderOf(const std::string& path)
 // can plant a link there that leads our save into another file.
 bool mayFollow(const struct stat& link, const std::string& folder)
 {
-    struct stat info {};
+    struct stat info{};
     if (::stat(folder.c_str(), &info) != 0)
         return false;
     const bool shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
@@ -94,7 +98,7 @@ bool mayFollow(const struct stat& link, const std::string& folder)
 std::string followLinks(std::string path, const std::string& shownPath)
 {
     for (int hop = 0;; ++hop) {
-        struct stat link {};
+        struct stat link{};
         if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
             return path;
         const std::string folder = folderOf(path);
@@ -199,7 +203,7 @@ FileText readText(const FileDescriptor& file, std::size_t size, const EditContro
 
 void loadFromFile(EditControl& control, const std::string& path)
 {
-    struct stat info {};
+    struct stat info{};
     const FileDescriptor file = openForReading(path, info);
     const RedrawPause pause(control);
     std::optional<FileText> read;
@@ -219,7 +223,7 @@ void saveToFile(const EditControl& control, const std::string& path)
     const std::string target = followLinks(path, path);
     if (target.empty() || target.back() == '/')
         throwCreateError(path);
-    struct stat info {};
+    struct stat info{};
     FileDescriptor existing = openExisting(target, info, path);
 
     // Other names of the file must see the new content, so it stays the same file.

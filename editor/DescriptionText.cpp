@@ -5,6 +5,8 @@
 
 namespace {
 
+// One line of the template per line of code, as it shows in the text.
+// clang-format off
 constexpr std::array<std::string_view, 7> templateLines = {
     "",
     "   Programname : ",
@@ -14,6 +16,7 @@ constexpr std::array<std::string_view, 7> templateLines = {
     "      Addresse : ",
     "",
 };
+// clang-format on
 
 }  // namespace
 

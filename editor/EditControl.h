@@ -36,27 +36,27 @@ public:
     // The text as the pieces it is stored in, without a copy; valid until the next change.
     std::vector<std::string_view> textPieces() const;
     Offset textLength() const;
-    bool setText(std::string_view text);       // takes text up to its first NUL; false if over capacity or out of memory
-    bool setText(GrowingText&& text);          // the same for a finished text without NUL, taken without a copy
+    bool setText(std::string_view text);  // takes text up to its first NUL; false if over capacity or out of memory
+    bool setText(GrowingText&& text);  // the same for a finished text without NUL, taken without a copy
     bool textEquals(const Bytes& text) const;
-    Offset selStart() const;                   // lower end of the selection
-    Offset selEnd() const;                     // upper end of the selection
+    Offset selStart() const;  // lower end of the selection
+    Offset selEnd() const;  // upper end of the selection
     // Row holding offset; an offset at a soft break gives the lower row, one
     // outside the text the row at the nearer end.
     Offset lineFromChar(Offset offset) const;
-    Offset lineIndex(Offset line) const;       // first offset of a row; -1 if there is no such row
-    Offset lineCount() const;                  // displayed rows, at least 1
-    Offset lineLength(Offset offset) const;    // characters on the row holding offset, hard break not counted
+    Offset lineIndex(Offset line) const;  // first offset of a row; -1 if there is no such row
+    Offset lineCount() const;  // displayed rows, at least 1
+    Offset lineLength(Offset offset) const;  // characters on the row holding offset, hard break not counted
     // start is the anchor, end the caret; equal ends place the caret. An end
     // past the text (or negative) means the end of the text; a negative start
     // drops the selection. An offset between CR and LF moves onto the CR.
     void select(Offset start, Offset end);
-    void replaceSel(std::string_view text);    // not undoable: empties the undo history
-    void setRedraw(bool on);                   // drawing off / on
+    void replaceSel(std::string_view text);  // not undoable: empties the undo history
+    void setRedraw(bool on);  // drawing off / on
     bool redrawEnabled() const;
 
     Offset capacity() const;
-    void setCapacity(Offset capacity);         // lower for tests; never above defaultCapacity
+    void setCapacity(Offset capacity);  // lower for tests; never above defaultCapacity
     int wrapWidth() const;
 
     // --- What the text area widget needs ---
@@ -67,7 +67,7 @@ public:
     Offset anchor() const;
     bool hasSelection() const;
     std::string selectedText() const;
-    std::string_view rowText(Offset row) const;   // row's characters without its hard break; valid until the next change
+    std::string_view rowText(Offset row) const;  // row's characters without its hard break; valid until the next change
     bool rowEndsWithHardBreak(Offset row) const;
 
     // Where to draw the caret: End at a soft break shows it at the end of the

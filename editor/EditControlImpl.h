@@ -142,7 +142,10 @@ public:
         return bytes.substr(0, take);
     }
 
-    static std::string_view upToNul(std::string_view text) { return text.substr(0, std::min(text.find('\0'), text.size())); }
+    static std::string_view upToNul(std::string_view text)
+    {
+        return text.substr(0, std::min(text.find('\0'), text.size()));
+    }
 
     // Running out of memory while the text changes leaves the text as it was.
     template <typename Change>

@@ -2,11 +2,20 @@
 
 #include <utility>
 
-Exception::Exception(std::string message) : text(std::move(message)) {}
+Exception::Exception(std::string message)
+    : text(std::move(message))
+{
+}
 
-const char* Exception::what() const noexcept { return text.c_str(); }
+const char* Exception::what() const noexcept
+{
+    return text.c_str();
+}
 
-const std::string& Exception::message() const noexcept { return text; }
+const std::string& Exception::message() const noexcept
+{
+    return text;
+}
 
 std::string substitute(std::string_view pattern, std::string_view value)
 {

@@ -16,10 +16,18 @@ private:
     std::string text;
 };
 
-class EFOpenError : public Exception { using Exception::Exception; };
-class EFCreateError : public Exception { using Exception::Exception; };
-class EWriteError : public Exception { using Exception::Exception; };
-class EInvalidOperation : public Exception { using Exception::Exception; };
+class EFOpenError : public Exception {
+    using Exception::Exception;
+};
+class EFCreateError : public Exception {
+    using Exception::Exception;
+};
+class EWriteError : public Exception {
+    using Exception::Exception;
+};
+class EInvalidOperation : public Exception {
+    using Exception::Exception;
+};
 
 // Puts value in place of the first "%s" of pattern. Plain substitution: nothing
 // in value is ever read as a format.

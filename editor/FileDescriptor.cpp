@@ -6,12 +6,18 @@
 #include <fcntl.h>
 #include <sys/uio.h>
 #include <unistd.h>
-#include <vector>
 #include <utility>
+#include <vector>
 
-FileDescriptor::FileDescriptor(int descriptor) : descriptor(descriptor) {}
+FileDescriptor::FileDescriptor(int descriptor)
+    : descriptor(descriptor)
+{
+}
 
-FileDescriptor::~FileDescriptor() { close(); }
+FileDescriptor::~FileDescriptor()
+{
+    close();
+}
 
 FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept
     : descriptor(std::exchange(other.descriptor, -1))

@@ -157,9 +157,7 @@ public:
 
     void copyTo(Offset from, Offset to, T* out) const
     {
-        forEachSegment(from, to, [&out](const T* first, const T* last) {
-            out = std::copy(first, last, out);
-        });
+        forEachSegment(from, to, [&out](const T* first, const T* last) { out = std::copy(first, last, out); });
     }
 
     // Calls visit(first, last) for the one or two pieces that [from, to) lies in.
@@ -173,10 +171,7 @@ public:
     }
 
     // The gap lies inside the storage.
-    void checkInvariant() const
-    {
-        assert(gapStart >= 0 && gapLength >= 0 && gapStart + gapLength <= capacity);
-    }
+    void checkInvariant() const { assert(gapStart >= 0 && gapLength >= 0 && gapStart + gapLength <= capacity); }
 
 private:
     Offset physical(Offset index) const { return index < gapStart ? index : index + gapLength; }

@@ -47,9 +47,8 @@ std::optional<std::string> readAttributes(Read read)
 
 std::optional<std::vector<std::string>> attributeNames(int descriptor)
 {
-    const auto list = readAttributes([descriptor](char* buffer, std::size_t size) {
-        return ::flistxattr(descriptor, buffer, size);
-    });
+    const auto list = readAttributes(
+        [descriptor](char* buffer, std::size_t size) { return ::flistxattr(descriptor, buffer, size); });
     if (!list)
         return std::nullopt;
     std::vector<std::string> names;
@@ -125,7 +124,7 @@ bool ReplacementFile::copyOwnerAndMode(const struct stat& original) const
     if (::fchmod(file.get(), original.st_mode & 07777) != 0) {
         // Only a file system without permission bits refuses this.
     }
-    struct stat now {};
+    struct stat now{};
     return ::fstat(file.get(), &now) == 0 && now.st_uid == original.st_uid && now.st_gid == original.st_gid
            && (now.st_mode & 07777) == (original.st_mode & 07777);
 }

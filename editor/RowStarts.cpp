@@ -26,7 +26,8 @@ Offset narrowDown(Offset low, Offset high, Offset value, Key key)
 }  // namespace
 
 RowStarts::RowStarts(int width, Offset blockBytes)
-    : width(width), runs(blockBytes)
+    : width(width)
+    , runs(blockBytes)
 {
     runs.append({});
 }
@@ -54,7 +55,9 @@ RowStarts::Offset RowStarts::guessRun(Offset offset) const
 {
     const Offset last = runCount() - 1;
     const Offset lastStart = exact(last).start;
-    return lastStart > 0 ? static_cast<Offset>(static_cast<double>(offset) / static_cast<double>(lastStart) * static_cast<double>(last)) : 0;
+    return lastStart > 0 ? static_cast<Offset>(static_cast<double>(offset) / static_cast<double>(lastStart)
+                                               * static_cast<double>(last))
+                         : 0;
 }
 
 // Every run holds at least one row, so the run holding row lies no further
@@ -162,7 +165,8 @@ void RowStarts::checkRuns(Offset first, Offset last) const
         const Stored run = exact(index);
         const Stored next = exact(index + 1);
         assert(next.firstRow > run.firstRow);
-        assert(static_cast<Offset>(run.start) + (static_cast<Offset>(next.firstRow) - run.firstRow - 1) * width < next.start);
+        assert(static_cast<Offset>(run.start) + (static_cast<Offset>(next.firstRow) - run.firstRow - 1) * width
+               < next.start);
     }
 #else
     (void)first;

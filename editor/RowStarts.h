@@ -74,7 +74,8 @@ public:
                 moveStep(runCount());
             else
                 stepRun = runCount();  // what moveStep does then
-            runs.append({static_cast<std::uint32_t>(start - step.start), static_cast<std::uint32_t>(rowTotal - step.firstRow)});
+            runs.append(
+                {static_cast<std::uint32_t>(start - step.start), static_cast<std::uint32_t>(rowTotal - step.firstRow)});
         }
         ++rowTotal;
     }

@@ -132,38 +132,20 @@ void TextEditing::move(Move how, bool extend, Offset pageRows)
     case Move::CharRight:
         state.moveTo(collapse ? state.selEnd() : std::min(state.length(), caret + unitAt(caret)), extend);
         break;
-    case Move::WordLeft:
-        state.moveTo(wordLeft(caret), extend);
-        break;
-    case Move::WordRight:
-        state.moveTo(wordRight(caret), extend);
-        break;
-    case Move::RowUp:
-        moveToRow(state.displayRow() - 1, extend);
-        break;
-    case Move::RowDown:
-        moveToRow(state.displayRow() + 1, extend);
-        break;
-    case Move::PageUp:
-        moveToRow(state.displayRow() - std::max<Offset>(1, pageRows), extend);
-        break;
-    case Move::PageDown:
-        moveToRow(state.displayRow() + std::max<Offset>(1, pageRows), extend);
-        break;
-    case Move::RowHome:
-        state.moveTo(state.rowStart(state.displayRow()), extend);
-        break;
+    case Move::WordLeft: state.moveTo(wordLeft(caret), extend); break;
+    case Move::WordRight: state.moveTo(wordRight(caret), extend); break;
+    case Move::RowUp: moveToRow(state.displayRow() - 1, extend); break;
+    case Move::RowDown: moveToRow(state.displayRow() + 1, extend); break;
+    case Move::PageUp: moveToRow(state.displayRow() - std::max<Offset>(1, pageRows), extend); break;
+    case Move::PageDown: moveToRow(state.displayRow() + std::max<Offset>(1, pageRows), extend); break;
+    case Move::RowHome: state.moveTo(state.rowStart(state.displayRow()), extend); break;
     case Move::RowEnd: {
         const Offset row = state.displayRow();
         state.moveTo(state.contentEnd(row), extend, row + 1 < state.rowCount() && !state.rowEndsWithHardBreak(row));
         break;
     }
-    case Move::TextHome:
-        state.moveTo(0, extend);
-        break;
-    case Move::TextEnd:
-        state.moveTo(state.length(), extend);
-        break;
+    case Move::TextHome: state.moveTo(0, extend); break;
+    case Move::TextEnd: state.moveTo(state.length(), extend); break;
     }
     state.notify();
 }

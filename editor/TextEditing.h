@@ -27,9 +27,18 @@ public:
     void deleteSelection();
 
     enum class Move {
-        CharLeft, CharRight, WordLeft, WordRight,
-        RowUp, RowDown, RowHome, RowEnd,
-        TextHome, TextEnd, PageUp, PageDown
+        CharLeft,
+        CharRight,
+        WordLeft,
+        WordRight,
+        RowUp,
+        RowDown,
+        RowHome,
+        RowEnd,
+        TextHome,
+        TextEnd,
+        PageUp,
+        PageDown
     };
     // extend: Shift held, the selection grows from the anchor. pageRows: rows per page.
     void moveCaret(Move move, bool extend = false, Offset pageRows = 1);

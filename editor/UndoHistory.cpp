@@ -38,8 +38,7 @@ std::optional<UndoHistory::Step> UndoHistory::extendRun(Kind kind, Offset positi
         last.missing += removed;
         last.removedLength += removedLength;
         return was;
-    case Kind::Other:
-        return std::nullopt;
+    case Kind::Other: return std::nullopt;
     }
     return std::nullopt;
 }

@@ -49,7 +49,8 @@ public:
             throw;
         }
         if (!runBefore)
-            undoSteps.push_back(Step{kind, position, static_cast<Offset>(removed.size()), insertLength, std::move(removed), before});
+            undoSteps.push_back(
+                Step{kind, position, static_cast<Offset>(removed.size()), insertLength, std::move(removed), before});
         redoSteps.clear();
         // A caret pushed out of a new CR LF pair no longer follows the run.
         runOpen = kind != Kind::Other && caretAfter == position + insertLength;
@@ -80,7 +81,8 @@ private:
                                   Selection before);
     void restoreRun(const Step& before);
     static void makeRoomFor(std::vector<Step>& steps);
-    static const Step& exchange(std::vector<Step>& from, std::vector<Step>& to, WrappedText& text, Offset inTextLength);  // so that the next push_back cannot throw
+    static const Step& exchange(std::vector<Step>& from, std::vector<Step>& to, WrappedText& text,
+                                Offset inTextLength);  // so that the next push_back cannot throw
     void checkInvariant() const;
 
     std::vector<Step> undoSteps;

@@ -8,10 +8,9 @@ namespace {
 
 // 0x80..0x9F; zero where Windows-1252 has no character.
 constexpr std::array<char16_t, 32> upperControlRange = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
 void appendUtf8(std::string& out, char32_t codePoint)
@@ -42,11 +41,17 @@ Decoded decodeUtf8(std::string_view text, std::size_t at)
     if (lead < 0x80) {
         return {lead, 1};
     } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2; codePoint = lead & 0x1F; smallest = 0x80;
+        length = 2;
+        codePoint = lead & 0x1F;
+        smallest = 0x80;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3; codePoint = lead & 0x0F; smallest = 0x800;
+        length = 3;
+        codePoint = lead & 0x0F;
+        smallest = 0x800;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4; codePoint = lead & 0x07; smallest = 0x10000;
+        length = 4;
+        codePoint = lead & 0x07;
+        smallest = 0x10000;
     } else {
         return {0, 0};
     }

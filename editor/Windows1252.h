@@ -22,4 +22,4 @@ std::string fromUtf8(std::string_view utf8);
 // the line breaks that normalising a pasted text adds.
 std::string fromUtf16(std::u16string_view utf16);
 
-}
+}  // namespace windows1252

@@ -17,7 +17,10 @@ namespace wraprule {
 
 using Offset = std::int64_t;
 
-inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 template <typename Source>
 bool isHardBreakAt(const Source& source, Offset offset)

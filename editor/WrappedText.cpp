@@ -31,8 +31,11 @@ std::string_view windowIn(const WrappedText::Bytes& bytes, Offset from, Offset t
 class WrappedText::Edited {
 public:
     Edited(const WrappedText& text, Offset position, Offset removeLength, std::string_view insert)
-        : text(text), position(position), insertEnd(position + static_cast<Offset>(insert.size())),
-          delta(static_cast<Offset>(insert.size()) - removeLength), insert(insert)
+        : text(text)
+        , position(position)
+        , insertEnd(position + static_cast<Offset>(insert.size()))
+        , delta(static_cast<Offset>(insert.size()) - removeLength)
+        , insert(insert)
     {
     }
 
@@ -70,7 +73,10 @@ private:
 };
 
 WrappedText::WrappedText(int width, Offset blockBytes)
-    : wrapWidth(width), blockBytes(blockBytes), bytes(blockBytes), rows(width, blockBytes)
+    : wrapWidth(width)
+    , blockBytes(blockBytes)
+    , bytes(blockBytes)
+    , rows(width, blockBytes)
 {
 }
 
@@ -115,7 +121,8 @@ void forEachLineBreak(const WrappedText::Bytes& bytes, Offset from, Offset to, b
                 afterCarriageReturn = first[i + 15] == '\r';
                 continue;
             }
-            const auto carriageReturns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, carriageReturn)));
+            const auto carriageReturns = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, carriageReturn)));
             for (unsigned pairs = lineFeeds & ((carriageReturns << 1) | unsigned{afterCarriageReturn}); pairs != 0;
                  pairs &= pairs - 1)
                 visit(base + static_cast<Offset>(i) + __builtin_ctz(pairs) - 1);
@@ -134,7 +141,9 @@ void forEachLineBreak(const WrappedText::Bytes& bytes, Offset from, Offset to, b
 }  // namespace
 
 GrowingText::GrowingText(int width, Offset blockBytes)
-    : width(width), bytes(blockBytes), rows(width, blockBytes)
+    : width(width)
+    , bytes(blockBytes)
+    , rows(width, blockBytes)
 {
 }
 

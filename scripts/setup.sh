@@ -14,6 +14,7 @@ packages=(
   qt6-wayland weston
   fontconfig fonts-liberation2 fonts-wine
   desktop-file-utils appstream dpkg-dev file lintian man-db
+  clang-format-19 git
 )
 
 missing=()

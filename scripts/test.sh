@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
+# The tree is in the layout of .clang-format; run clang-format-19 -i on what you touch.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-19 --dry-run --Werror
+
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"

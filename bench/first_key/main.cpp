@@ -32,7 +32,9 @@ void sendCombination(const std::string& combination)
     std::vector<KeyCode> codes;
     std::stringstream parts(combination);
     for (std::string name; std::getline(parts, name, '+');) {
-        const KeySym symbol = name == "ctrl" ? XK_Control_L : name == "shift" ? XK_Shift_L : XStringToKeysym(name.c_str());
+        const KeySym symbol = name == "ctrl"    ? XK_Control_L
+                              : name == "shift" ? XK_Shift_L
+                                                : XStringToKeysym(name.c_str());
         codes.push_back(XKeysymToKeycode(display, symbol));
     }
     for (const KeyCode code : codes)
@@ -65,8 +67,7 @@ bool awaitDamage(Clock::time_point deadline, int minimumWidth)
 
 void awaitQuiet()
 {
-    while (awaitDamage(Clock::now() + std::chrono::milliseconds(300), 0)) {
-    }
+    while (awaitDamage(Clock::now() + std::chrono::milliseconds(300), 0)) {}
 }
 
 }  // namespace
@@ -79,7 +80,8 @@ int main(int argc, char** argv)
     }
     int damageError = 0;
     int ignored = 0;
-    if (!XDamageQueryExtension(display, &damageEvent, &damageError) || !XTestQueryExtension(display, &ignored, &ignored, &ignored, &ignored)) {
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)
+        || !XTestQueryExtension(display, &ignored, &ignored, &ignored, &ignored)) {
         std::fprintf(stderr, "the X server lacks DAMAGE or XTEST\n");
         return 2;
     }

@@ -62,7 +62,7 @@ void addStatusBar(QWidget& window)
     hint->setGeometry(80, 2, 282, 21);
 }
 
-}
+}  // namespace
 
 int main(int argc, char** argv)
 {

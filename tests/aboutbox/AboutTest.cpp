@@ -20,7 +20,10 @@
 #include <ostream>
 
 // Readable QStrings in failure messages.
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -53,7 +56,10 @@ protected:
     }
 };
 
-QColor pixelAt(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
+QColor pixelAt(const QImage& image, int x, int y)
+{
+    return QColor(image.pixel(x, y));
+}
 
 // True when any pixel of the rectangle differs from the background.
 bool hasInk(const QImage& image, const QRect& area, const QColor& background)
@@ -65,7 +71,7 @@ bool hasInk(const QImage& image, const QRect& area, const QColor& background)
     return false;
 }
 
-}
+}  // namespace
 
 TEST_F(AboutTest, showsTheTextsWithTitleAndVersionFallbacks)
 {
@@ -118,18 +124,17 @@ TEST_F(AboutTest, dialogIsLaidOutAsDescribed)
             QRect geometry;
         };
         const Place fixed[] = {
-            {dialog.Panel1, {8, 8, 293, 173}},
-            {dialog.Label1, {5, 10, 81, 31}},
-            {dialog.Label2, {5, 40, 81, 13}},
-            {dialog.Image1, {30, 80, 32, 32}},
-            {dialog.Extrainfo, {90, 115, 196, 46}},
-            {dialog.OKButton, {119, 191, 75, 25}},
+            {dialog.Panel1, {8, 8, 293, 173}},      {dialog.Label1, {5, 10, 81, 31}},
+            {dialog.Label2, {5, 40, 81, 13}},       {dialog.Image1, {30, 80, 32, 32}},
+            {dialog.Extrainfo, {90, 115, 196, 46}}, {dialog.OKButton, {119, 191, 75, 25}},
         };
         for (const Place& place : fixed)
             EXPECT_EQ(place.control->geometry(), place.geometry) << place.control->objectName().toStdString();
 
-        const QPoint corners[][2] = {{dialog.Copyright->pos(), {90, 18}}, {dialog.Label3->pos(), {90, 35}},
-                                     {dialog.Name->pos(), {90, 80}}, {dialog.Version->pos(), {90, 95}}};
+        const QPoint corners[][2] = {{dialog.Copyright->pos(), {90, 18}},
+                                     {dialog.Label3->pos(), {90, 35}},
+                                     {dialog.Name->pos(), {90, 80}},
+                                     {dialog.Version->pos(), {90, 95}}};
         for (const auto& corner : corners)
             EXPECT_EQ(corner[0], corner[1]);
 
@@ -187,9 +192,7 @@ TEST_F(AboutTest, eachExecuteShowsAFreshDialogWithTheTextsOfThatMoment)
     EXPECT_TRUE(first.isNull()) << "freed before Execute returned";
     EXPECT_TRUE(about.box.isNull());
 
-    executeAndLook(about, [](TAboutBox& dialog) {
-        EXPECT_EQ(dialog.Extrainfo->caption(), QStringLiteral("zweite"));
-    });
+    executeAndLook(about, [](TAboutBox& dialog) { EXPECT_EQ(dialog.Extrainfo->caption(), QStringLiteral("zweite")); });
 }
 
 TEST_F(AboutTest, everyWayOfClosingReturnsTrueAndEscDoesNothing)
@@ -198,9 +201,7 @@ TEST_F(AboutTest, everyWayOfClosingReturnsTrueAndEscDoesNothing)
         const char* name;
         std::function<void(TAboutBox&)> close;
     };
-    const auto key = [](Qt::Key k) {
-        return [k](TAboutBox&) { QTest::keyClick(QApplication::focusWidget(), k); };
-    };
+    const auto key = [](Qt::Key k) { return [k](TAboutBox&) { QTest::keyClick(QApplication::focusWidget(), k); }; };
     const Way ways[] = {
         {"OK", [](TAboutBox& dialog) { QTest::mouseClick(dialog.OKButton, Qt::LeftButton); }},
         {"Return", key(Qt::Key_Return)},

@@ -104,8 +104,9 @@ TEST_F(DarkPaletteTest, toolbarButtonsAndStatusBarTakeTheirColorsFromThePalette)
         SCOPED_TRACE(area.what);
         const Area seen = look(image, area.rect, area.text.isValid() ? area.text : QColor(Qt::black));
         EXPECT_EQ(seen.background, area.background);
-        if (area.text.isValid())
+        if (area.text.isValid()) {
             EXPECT_TRUE(seen.hasText);
+        }
     }
     EXPECT_EQ(image.pixelColor(0, 0), dark) << "the toolbar's outer bevel is lowered";
     EXPECT_EQ(image.pixelColor(1, 1), light) << "and its inner one raised";
@@ -125,4 +126,4 @@ TEST_F(DarkPaletteTest, aboutDialogTextsAndPanelFollowThePalette)
     EXPECT_EQ(image.pixelColor(box.Panel1->pos() + QPoint(150, 150)), window);
 }
 
-}
+}  // namespace

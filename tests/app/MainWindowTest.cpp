@@ -112,7 +112,7 @@ protected:
     std::unique_ptr<TForm1> form;
 };
 
-}
+}  // namespace
 
 TEST_F(MainWindowTest, controlsSitWhereTheFormDescriptionPutsThem)
 {
@@ -231,9 +231,8 @@ TEST_F(MainWindowTest, hintPanelIsABlankWhileTheNewMenuIsOpen)
 
 TEST_F(MainWindowTest, newMenuOpensBelowTheButtonAndItsChoiceLeavesThePositionPanelAlone)
 {
-    const std::string templateText =
-        "\r\n   Programname : \r\n       Version : \r\n        Author : \r\n"
-        "     Copyright : \r\n      Addresse : \r\n\r\n";
+    const std::string templateText = "\r\n   Programname : \r\n       Version : \r\n        Author : \r\n"
+                                     "     Copyright : \r\n      Addresse : \r\n\r\n";
     const struct {
         const char* name;
         QString typed;
@@ -247,8 +246,7 @@ TEST_F(MainWindowTest, newMenuOpensBelowTheButtonAndItsChoiceLeavesThePositionPa
              QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(1)).center());
          },
          templateText},
-        {"Mit Vorlage after text", "x",
-         [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_M); }, "x" + templateText},
+        {"Mit Vorlage after text", "x", [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_M); }, "x" + templateText},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

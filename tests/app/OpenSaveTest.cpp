@@ -68,7 +68,7 @@ protected:
     std::unique_ptr<TForm1> form;
 };
 
-}
+}  // namespace
 
 TEST_F(OpenSaveTest, openTurnsLfIntoCrLfAndTheConfirmingReleaseShowsOneOne)
 {

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 TEST(Accessibility, speedButtonsReadAsTheirCaptionWithTheHintAndAPressAction)
@@ -26,7 +25,12 @@ TEST(Accessibility, speedButtonsReadAsTheirCaptionWithTheHintAndAPressAction)
         QStringList actions;
         QAccessible::Role role;
     } cases[] = {
-        {"&Neu", "Neue Datei", true, "Neu", {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction()}, QAccessible::ButtonMenu},
+        {"&Neu",
+         "Neue Datei",
+         true,
+         "Neu",
+         {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction()},
+         QAccessible::ButtonMenu},
         {"&Öffnen", "Datei öffnen", false, "Öffnen", {QAccessibleActionInterface::pressAction()}, QAccessible::Button},
         {"Tom && &Jerry", "", false, "Tom & Jerry", {QAccessibleActionInterface::pressAction()}, QAccessible::Button},
     };
@@ -93,4 +97,4 @@ TEST(Accessibility, aPanelThatHoldsControlsIsAPane)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&toolbar)->role(), QAccessible::Pane);
 }
 
-}
+}  // namespace

@@ -6,9 +6,9 @@
 #include "GuiTest.h"
 #include "Panel.h"
 
-#include <QMessageBox>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,7 +90,10 @@ TEST_F(HintTest, handlerRunsOncePerChangeWithTheApplicationAsSender)
 {
     int calls = 0;
     QObject* sender = nullptr;
-    app().setOnHint([&](QObject* s) { ++calls; sender = s; });
+    app().setOnHint([&](QObject* s) {
+        ++calls;
+        sender = s;
+    });
 
     GuiTest::movePointer(centreOf(group));
     GuiTest::movePointer(centreOf(group) + QPoint(3, 3));
@@ -237,7 +240,10 @@ TEST(MessageLoop, runReturnsZeroOnceTheMainFormHasClosedWhicheverWay)
         app().setMainForm(&mainForm);
         bool mainVisibleAfterDialogClosed = false;
         QTimer::singleShot(0, [&] { dialog.show(); });
-        QTimer::singleShot(50, [&] { mainForm.hide(); dialog.close(); });   // no visible window left
+        QTimer::singleShot(50, [&] {
+            mainForm.hide();
+            dialog.close();
+        });   // no visible window left
         QTimer::singleShot(150, [&] {
             mainVisibleAfterDialogClosed = true;
             mainForm.show();
@@ -306,4 +312,4 @@ TEST(FileAccess, savePastTheFileSizeLimitIsAWriteFailure)
               QStringList{QStringLiteral("FILE_ID.DIZ")});
 }
 
-}
+}  // namespace

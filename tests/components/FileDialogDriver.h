@@ -77,7 +77,7 @@ inline void chooseFilter(QFileDialog& dialog, int index)
         QTest::keyClick(box, box->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
 }
 
-}
+}  // namespace FileDialogDriver
 
 inline void PrintTo(const QString& text, std::ostream* out)
 {

@@ -75,7 +75,7 @@ private:
     QTimer timer;
 };
 
-}
+}  // namespace
 
 TEST(FileDialogTest, showsFixedSettingsAndCancelChangesNothing)
 {
@@ -144,14 +144,16 @@ TEST(FileDialogTest, filtersListFilesCaseInsensitivelyAndKeepTheTypedName)
             descriptionOnly = listedNames(dialog, {"FILE_ID.DIZ", "file_id.diz", "sub"});
             typeName(dialog, QStringLiteral("notes.txt"));
             chooseFilter(dialog, 1);
-            everything = listedNames(dialog, {"FILE_ID.DIZ", "FILE_ID.DIZ.bak", "Makefile", "file_id.diz", "readme.txt", "sub"});
+            everything = listedNames(
+                dialog, {"FILE_ID.DIZ", "FILE_ID.DIZ.bak", "Makefile", "file_id.diz", "readme.txt", "sub"});
             chooseFilter(dialog, 0);
             nameAfterSwitching = nameBox(dialog)->text();
             cancel(dialog);
         });
         EXPECT_FALSE(component->Execute());
         EXPECT_EQ(descriptionOnly, QStringList({"FILE_ID.DIZ", "file_id.diz", "sub"}));
-        EXPECT_EQ(everything, QStringList({"FILE_ID.DIZ", "FILE_ID.DIZ.bak", "Makefile", "file_id.diz", "readme.txt", "sub"}));
+        EXPECT_EQ(everything,
+                  QStringList({"FILE_ID.DIZ", "FILE_ID.DIZ.bak", "Makefile", "file_id.diz", "readme.txt", "sub"}));
         EXPECT_EQ(nameAfterSwitching, QStringLiteral("notes.txt"));
     }
 }
@@ -172,7 +174,8 @@ TEST(FileDialogTest, confirmsTypedNamesAsFullPathsWithoutQuestions)
         {"open a missing file", QFileDialog::AcceptOpen, dir.filePath("missing.diz"), dir.filePath("missing.diz")},
         {"open a name relative to the shown folder", QFileDialog::AcceptOpen, "rel.diz", dir.filePath("rel.diz")},
         {"save over an existing file", QFileDialog::AcceptSave, dir.filePath("old.diz"), dir.filePath("old.diz")},
-        {"save into a missing folder", QFileDialog::AcceptSave, dir.filePath("none/FILE_ID.DIZ"), dir.filePath("none/FILE_ID.DIZ")},
+        {"save into a missing folder", QFileDialog::AcceptSave, dir.filePath("none/FILE_ID.DIZ"),
+         dir.filePath("none/FILE_ID.DIZ")},
         {"save with a detour through a folder", QFileDialog::AcceptSave, "sub/../new.diz", dir.filePath("new.diz")},
     };
     for (const Case& c : cases) {

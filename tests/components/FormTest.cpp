@@ -1,6 +1,6 @@
+#include "Form.h"
 #include "Application.h"
 #include "Exceptions.h"
-#include "Form.h"
 #include "GuiTest.h"
 
 #include <QMessageBox>
@@ -22,12 +22,10 @@ TEST(FormCentring, halvesTheFreeSpaceAndNeverGoesNegative)
         QPoint expected;
     };
     const Case cases[] = {
-        {{1024, 768}, {370, 335}, {327, 216}},
-        {{1025, 769}, {370, 335}, {327, 217}},    // integer halves round down
-        {{640, 480}, {640, 480}, {0, 0}},
-        {{300, 200}, {370, 335}, {0, 0}},         // screen smaller than the window
-        {{300, 768}, {370, 335}, {0, 216}},       // only narrower
-        {{1024, 300}, {370, 335}, {327, 0}},      // only lower
+        {{1024, 768}, {370, 335}, {327, 216}}, {{1025, 769}, {370, 335}, {327, 217}},    // integer halves round down
+        {{640, 480}, {640, 480}, {0, 0}},      {{300, 200}, {370, 335}, {0, 0}},  // screen smaller than the window
+        {{300, 768}, {370, 335}, {0, 216}},  // only narrower
+        {{1024, 300}, {370, 335}, {327, 0}},  // only lower
     };
     for (const Case& c : cases)
         EXPECT_EQ(TForm::centredPosition(c.screen, c.window), c.expected)
@@ -84,7 +82,7 @@ TEST(FormCreation, aFailingOnCreateIsReportedAndCreationGoesOn)
 TEST(FormFrame, fixedFrameWithoutMinimiseOrMaximise)
 {
     struct Case {
-        QString style;                       // as a form description sets it
+        QString style;  // as a form description sets it
         TForm::TBorderStyle expected;
         Qt::WindowType kind;
     };
@@ -113,8 +111,8 @@ TEST(FormPosition, screenCenterCentresTheFramedWindowWhenShown)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const QRect screen = form.screen()->geometry();
     const QRect frame = form.frameGeometry();
-    EXPECT_EQ(frame.topLeft(), screen.topLeft() + QPoint((screen.width() - frame.width()) / 2,
-                                                         (screen.height() - frame.height()) / 2));
+    EXPECT_EQ(frame.topLeft(),
+              screen.topLeft() + QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2));
 }
 
 TEST(FormShowModal, returnsTheModalResultAndReactivatesThePreviousWindow)
@@ -138,7 +136,7 @@ TEST(FormShowModal, returnsTheModalResultAndReactivatesThePreviousWindow)
         bool modalOverAll = false;
         GuiTest::whenModalShown([&] {
             modalOverAll = QApplication::activeModalWidget() == &dialog
-                && dialog.windowModality() == Qt::ApplicationModal;
+                           && dialog.windowModality() == Qt::ApplicationModal;
             c.close(dialog);
         });
         EXPECT_EQ(dialog.showModal(), c.expected) << c.way;
@@ -148,4 +146,4 @@ TEST(FormShowModal, returnsTheModalResultAndReactivatesThePreviousWindow)
     }
 }
 
-}
+}  // namespace

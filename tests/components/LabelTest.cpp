@@ -50,7 +50,7 @@ QRect inkBounds(const QImage& image, QRgb background)
     return box;
 }
 
-}
+}  // namespace
 
 TEST(Label, ampersandUnderlinesTheNextCharacterAndDoubleAmpersandShowsOne)
 {
@@ -95,7 +95,8 @@ TEST(Label, autoSizeKeepsTheTopLeftCornerAndFollowsTheCaption)
     const QFontMetrics metrics(label.font());
 
     label.setCaption(QStringLiteral("Kladdo"));
-    EXPECT_EQ(label.geometry(), QRect(QPoint(90, 80), metrics.boundingRect(QRect(), 0, QStringLiteral("Kladdo")).size()));
+    EXPECT_EQ(label.geometry(),
+              QRect(QPoint(90, 80), metrics.boundingRect(QRect(), 0, QStringLiteral("Kladdo")).size()));
 
     label.setCaption(QStringLiteral("Ein viel längerer Name\nzweite Zeile"));
     EXPECT_EQ(label.pos(), QPoint(90, 80));
@@ -176,7 +177,8 @@ TEST(Label, boldAndItalicComeFromAScalableFaceThatGrowsWithTheScale)
     const Look bold = draw(true, false, 1);
     const Look italic = draw(false, true, 1);
     EXPECT_GT(bold.ink, regular.ink + 20) << "bold thickens the strokes";
-    EXPECT_GT(italic.topLeft - italic.lowLeft, regular.topLeft - regular.lowLeft) << "italic leans the upper rows right";
+    EXPECT_GT(italic.topLeft - italic.lowLeft, regular.topLeft - regular.lowLeft)
+        << "italic leans the upper rows right";
 
     // Drawn at twice the pixels, the text itself is twice as large, not a
     // small text spread out.

@@ -37,16 +37,17 @@ std::string describe(const QAccessibleEvent* event)
     }
     case QAccessible::TextUpdated: {
         const auto* update = static_cast<const QAccessibleTextUpdateEvent*>(event);
-        return "~" + std::to_string(update->changePosition()) + " " + quoted(update->textRemoved()) + ">" + quoted(update->textInserted());
+        return "~" + std::to_string(update->changePosition()) + " " + quoted(update->textRemoved()) + ">"
+               + quoted(update->textInserted());
     }
     case QAccessible::TextSelectionChanged: {
         const auto* selection = static_cast<const QAccessibleTextSelectionEvent*>(event);
-        return "selection " + std::to_string(selection->selectionStart()) + "-" + std::to_string(selection->selectionEnd());
+        return "selection " + std::to_string(selection->selectionStart()) + "-"
+               + std::to_string(selection->selectionEnd());
     }
     case QAccessible::TextCaretMoved:
         return "caret " + std::to_string(static_cast<const QAccessibleTextCursorEvent*>(event)->cursorPosition());
-    default:
-        return "other " + std::to_string(event->type());
+    default: return "other " + std::to_string(event->type());
     }
 }
 
@@ -69,10 +70,7 @@ protected:
         ASSERT_NE(text, nullptr);
     }
 
-    void TearDown() override
-    {
-        MemoAnnouncer::setEventSink({});
-    }
+    void TearDown() override { MemoAnnouncer::setEventSink({}); }
 
     void recordEvents()
     {
@@ -83,10 +81,7 @@ protected:
     }
 
     // Events since the last call.
-    std::vector<std::string> takeEvents()
-    {
-        return std::exchange(events, {});
-    }
+    std::vector<std::string> takeEvents() { return std::exchange(events, {}); }
 
     EditControl& control() { return memo->control(); }
 
@@ -122,7 +117,7 @@ TEST_F(MemoAccessibleTest, textOfAnyRangeIsTheControlsTextConverted)
 {
     const std::vector<std::string> texts = {
         "",
-        "\xE4\x80 \x81",                                      // ä, euro sign, blank, a byte Windows-1252 leaves unassigned
+        "\xE4\x80 \x81",  // ä, euro sign, blank, a byte Windows-1252 leaves unassigned
         "eins\r\n\r\nzwei\r\n",
         "lone\rcr and lone\nlf stay characters",
         std::string(100, 'w') + " " + std::string(50, 'x') + "\r\nende",
@@ -223,8 +218,9 @@ TEST_F(MemoAccessibleTest, caretSelectionAndGeometryGoThroughTheControl)
         SCOPED_TRACE(offset);
         const QRect rect = text->characterRect(offset);
         const Offset row = control().lineFromChar(offset);
-        EXPECT_EQ(rect, QRect(memo->viewport()->mapToGlobal(memo->cellRect(row, offset - control().lineIndex(row)).topLeft()),
-                              QSize(TMemo::cellWidth, memo->rowHeight())));
+        EXPECT_EQ(rect,
+                  QRect(memo->viewport()->mapToGlobal(memo->cellRect(row, offset - control().lineIndex(row)).topLeft()),
+                        QSize(TMemo::cellWidth, memo->rowHeight())));
         EXPECT_EQ(text->offsetAtPoint(rect.center()), offset);
     }
     EXPECT_EQ(text->offsetAtPoint(memo->viewport()->mapToGlobal(QPoint(-3, 5))), -1);
@@ -264,15 +260,29 @@ TEST_F(MemoAccessibleTest, eventsFollowEveryEdit)
         {"typing", [](TMemo* m) { QTest::keyClicks(m, "ab"); }, {"+0 a", "caret 1", "+1 b", "caret 2"}},
         {"Enter", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Return); }, {"+2 \r\n", "caret 4"}},
         {"Backspace takes CR LF", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Backspace); }, {"-2 \r\n", "caret 2"}},
-        {"Shift+Home selects", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Home, Qt::ShiftModifier); }, {"selection 0-2", "caret 0"}},
-        {"typing over the selection", [](TMemo* m) { QTest::keyClicks(m, "x"); }, {"~0 ab>x", "selection 1-1", "caret 1"}},
-        {"undo", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Z, Qt::ControlModifier); }, {"~0 x>ab", "selection 0-2", "caret 0"}},
-        {"redo", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Y, Qt::ControlModifier); }, {"~0 ab>x", "selection 1-1", "caret 1"}},
+        {"Shift+Home selects",
+         [](TMemo* m) { QTest::keyClick(m, Qt::Key_Home, Qt::ShiftModifier); },
+         {"selection 0-2", "caret 0"}},
+        {"typing over the selection",
+         [](TMemo* m) { QTest::keyClicks(m, "x"); },
+         {"~0 ab>x", "selection 1-1", "caret 1"}},
+        {"undo",
+         [](TMemo* m) { QTest::keyClick(m, Qt::Key_Z, Qt::ControlModifier); },
+         {"~0 x>ab", "selection 0-2", "caret 0"}},
+        {"redo",
+         [](TMemo* m) { QTest::keyClick(m, Qt::Key_Y, Qt::ControlModifier); },
+         {"~0 ab>x", "selection 1-1", "caret 1"}},
         {"Home moves the caret only", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Home); }, {"caret 0"}},
         {"Delete", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Delete); }, {"-0 x"}},
-        {"paste", [](TMemo* m) { QGuiApplication::clipboard()->setText("p\nq"); m->paste(); }, {"+0 p\r\nq", "caret 4"}},
+        {"paste",
+         [](TMemo* m) {
+             QGuiApplication::clipboard()->setText("p\nq");
+             m->paste();
+         },
+         {"+0 p\r\nq", "caret 4"}},
         {"text set from outside: the old text is known by its length only",
-         [](TMemo* m) { m->control().setText("neu"); }, {"~0     >neu", "caret 0"}},
+         [](TMemo* m) { m->control().setText("neu"); },
+         {"~0     >neu", "caret 0"}},
     };
     for (const EventCase& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -289,7 +299,9 @@ TEST_F(MemoAccessibleTest, noTextEventsForAChangeTooLargeToCompare)
     QTest::keyClicks(memo, "x");
     QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
     const std::string caretAtEnd = "caret " + std::to_string(MemoAnnouncer::wholeTextLimit + 10);
-    EXPECT_EQ(takeEvents(), (std::vector<std::string>{caretAtEnd, "+" + caretAtEnd.substr(6) + " x", "caret " + std::to_string(MemoAnnouncer::wholeTextLimit + 11), caretAtEnd}));
+    EXPECT_EQ(takeEvents(),
+              (std::vector<std::string>{caretAtEnd, "+" + caretAtEnd.substr(6) + " x",
+                                        "caret " + std::to_string(MemoAnnouncer::wholeTextLimit + 11), caretAtEnd}));
 }
 
-}
+}  // namespace

@@ -33,7 +33,8 @@ using Offset = EditControl::Offset;
 class EventWatch : public QObject {
 public:
     EventWatch(QObject* watched, QEvent::Type type, std::function<void(QEvent*)> seen)
-        : type(type), seen(std::move(seen))
+        : type(type)
+        , seen(std::move(seen))
     {
         watched->installEventFilter(this);
     }
@@ -129,17 +130,79 @@ TEST_F(MemoTest, editingKeysReachTheCore)
 {
     const std::vector<KeyCase> cases = {
         {"typing", [](TMemo* m) { QTest::keyClicks(m, "Hallo"); }, "Hallo", 5, 5},
-        {"Enter gives CR LF", [](TMemo* m) { QTest::keyClicks(m, "ab"); QTest::keyClick(m, Qt::Key_Return); QTest::keyClicks(m, "c"); }, "ab\r\nc", 5, 5},
-        {"Backspace removes CR LF at once", [](TMemo* m) { QTest::keyClicks(m, "ab"); QTest::keyClick(m, Qt::Key_Return); QTest::keyClick(m, Qt::Key_Backspace); }, "ab", 2, 2},
-        {"Delete", [](TMemo* m) { QTest::keyClicks(m, "abc"); QTest::keyClick(m, Qt::Key_Home); QTest::keyClick(m, Qt::Key_Delete); }, "bc", 0, 0},
-        {"Shift+Left selects", [](TMemo* m) { QTest::keyClicks(m, "abcd"); QTest::keyClick(m, Qt::Key_Left, Qt::ShiftModifier); QTest::keyClick(m, Qt::Key_Left, Qt::ShiftModifier); }, "abcd", 2, 4},
-        {"typing replaces the selection", [](TMemo* m) { QTest::keyClicks(m, "abcd"); QTest::keyClick(m, Qt::Key_Home, Qt::ShiftModifier); QTest::keyClicks(m, "x"); }, "x", 1, 1},
-        {"Ctrl+Left moves by word", [](TMemo* m) { QTest::keyClicks(m, "eins zwei"); QTest::keyClick(m, Qt::Key_Left, Qt::ControlModifier); }, "eins zwei", 5, 5},
-        {"Ctrl+Home", [](TMemo* m) { QTest::keyClicks(m, "ab"); QTest::keyClick(m, Qt::Key_Return); QTest::keyClick(m, Qt::Key_Home, Qt::ControlModifier); }, "ab\r\n", 0, 0},
-        {"Ctrl+Z undoes", [](TMemo* m) { QTest::keyClicks(m, "ab"); QTest::keyClick(m, Qt::Key_Z, Qt::ControlModifier); }, "", 0, 0},
-        {"Ctrl+Y redoes", [](TMemo* m) { QTest::keyClicks(m, "ab"); QTest::keyClick(m, Qt::Key_Z, Qt::ControlModifier); QTest::keyClick(m, Qt::Key_Y, Qt::ControlModifier); }, "ab", 2, 2},
-        {"Ctrl+A selects all", [](TMemo* m) { QTest::keyClicks(m, "ab"); QTest::keyClick(m, Qt::Key_A, Qt::ControlModifier); }, "ab", 0, 2},
-        {"Tab inserts nothing", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Tab); QTest::keyClick(m, Qt::Key_Backtab, Qt::ShiftModifier); }, "", 0, 0},
+        {"Enter gives CR LF",
+         [](TMemo* m) {
+             QTest::keyClicks(m, "ab");
+             QTest::keyClick(m, Qt::Key_Return);
+             QTest::keyClicks(m, "c");
+         },
+         "ab\r\nc", 5, 5},
+        {"Backspace removes CR LF at once",
+         [](TMemo* m) {
+             QTest::keyClicks(m, "ab");
+             QTest::keyClick(m, Qt::Key_Return);
+             QTest::keyClick(m, Qt::Key_Backspace);
+         },
+         "ab", 2, 2},
+        {"Delete",
+         [](TMemo* m) {
+             QTest::keyClicks(m, "abc");
+             QTest::keyClick(m, Qt::Key_Home);
+             QTest::keyClick(m, Qt::Key_Delete);
+         },
+         "bc", 0, 0},
+        {"Shift+Left selects",
+         [](TMemo* m) {
+             QTest::keyClicks(m, "abcd");
+             QTest::keyClick(m, Qt::Key_Left, Qt::ShiftModifier);
+             QTest::keyClick(m, Qt::Key_Left, Qt::ShiftModifier);
+         },
+         "abcd", 2, 4},
+        {"typing replaces the selection",
+         [](TMemo* m) {
+             QTest::keyClicks(m, "abcd");
+             QTest::keyClick(m, Qt::Key_Home, Qt::ShiftModifier);
+             QTest::keyClicks(m, "x");
+         },
+         "x", 1, 1},
+        {"Ctrl+Left moves by word",
+         [](TMemo* m) {
+             QTest::keyClicks(m, "eins zwei");
+             QTest::keyClick(m, Qt::Key_Left, Qt::ControlModifier);
+         },
+         "eins zwei", 5, 5},
+        {"Ctrl+Home",
+         [](TMemo* m) {
+             QTest::keyClicks(m, "ab");
+             QTest::keyClick(m, Qt::Key_Return);
+             QTest::keyClick(m, Qt::Key_Home, Qt::ControlModifier);
+         },
+         "ab\r\n", 0, 0},
+        {"Ctrl+Z undoes",
+         [](TMemo* m) {
+             QTest::keyClicks(m, "ab");
+             QTest::keyClick(m, Qt::Key_Z, Qt::ControlModifier);
+         },
+         "", 0, 0},
+        {"Ctrl+Y redoes",
+         [](TMemo* m) {
+             QTest::keyClicks(m, "ab");
+             QTest::keyClick(m, Qt::Key_Z, Qt::ControlModifier);
+             QTest::keyClick(m, Qt::Key_Y, Qt::ControlModifier);
+         },
+         "ab", 2, 2},
+        {"Ctrl+A selects all",
+         [](TMemo* m) {
+             QTest::keyClicks(m, "ab");
+             QTest::keyClick(m, Qt::Key_A, Qt::ControlModifier);
+         },
+         "ab", 0, 2},
+        {"Tab inserts nothing",
+         [](TMemo* m) {
+             QTest::keyClick(m, Qt::Key_Tab);
+             QTest::keyClick(m, Qt::Key_Backtab, Qt::ShiftModifier);
+         },
+         "", 0, 0},
         {"Alt+character is no text", [](TMemo* m) { QTest::keyClick(m, Qt::Key_S, Qt::AltModifier); }, "", 0, 0},
     };
     for (const KeyCase& testCase : cases) {
@@ -156,7 +219,8 @@ TEST_F(MemoTest, editingKeysReachTheCore)
 TEST_F(MemoTest, altCharacterGoesOnToTheForm)
 {
     std::vector<int> formKeys;
-    EventWatch formPress(&host, QEvent::KeyPress, [&](QEvent* event) { formKeys.push_back(static_cast<QKeyEvent*>(event)->key()); });
+    EventWatch formPress(&host, QEvent::KeyPress,
+                         [&](QEvent* event) { formKeys.push_back(static_cast<QKeyEvent*>(event)->key()); });
     QTest::keyClick(memo, Qt::Key_S, Qt::AltModifier);
     QTest::keyClick(memo, Qt::Key_Tab);
     QTest::keyClick(memo, Qt::Key_X);
@@ -177,14 +241,16 @@ TEST_F(MemoTest, keyUpOnceAtTheReleaseNotForAutoRepeat)
         sendKey(QEvent::KeyPress, key);
         sendKey(QEvent::KeyRelease, key);
     }
-    EXPECT_EQ(keyUps, (std::vector<int>{Qt::Key_A, Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_F5, Qt::Key_PageDown}));
+    EXPECT_EQ(keyUps,
+              (std::vector<int>{Qt::Key_A, Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_F5, Qt::Key_PageDown}));
 }
 
 TEST_F(MemoTest, keyUpComesBeforeTheReleaseIsHandledAndSeesThePress)
 {
     std::vector<std::string> log;
     EventWatch formRelease(&host, QEvent::KeyRelease, [&](QEvent*) { log.push_back("release handled"); });
-    QObject::connect(memo, &TMemo::keyReleased, [&] { log.push_back("KeyUp at " + std::to_string(control().selStart())); });
+    QObject::connect(memo, &TMemo::keyReleased,
+                     [&] { log.push_back("KeyUp at " + std::to_string(control().selStart())); });
     QTest::keyClick(memo, Qt::Key_Return);
     EXPECT_EQ(log, (std::vector<std::string>{"KeyUp at 2", "release handled"}));
 }
@@ -265,8 +331,8 @@ TEST_F(MemoTest, caretStaysVisibleAndTheWheelScrollsThreeRows)
     EXPECT_TRUE(memo->verticalScrollBar()->isVisible());
 
     const int top = memo->topRow();
-    QWheelEvent notch(QPointF(10, 10), viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent notch(QPointF(10, 10), viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport(), &notch);
     EXPECT_EQ(memo->topRow(), top - 3);
 
@@ -319,8 +385,8 @@ TEST_F(MemoTest, contextMenuItemsFollowTheControlsState)
     QTest::keyClicks(memo, "abc");
     QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
     withContextMenu([&](QMenu* menu) {
-        EXPECT_EQ(captionsOf(menu), QStringList({"&Rückgängig", "", "Aus&schneiden", "&Kopieren",
-                                                 "E&infügen", "&Löschen", "", "Alles &markieren"}));
+        EXPECT_EQ(captionsOf(menu), QStringList({"&Rückgängig", "", "Aus&schneiden", "&Kopieren", "E&infügen",
+                                                 "&Löschen", "", "Alles &markieren"}));
     });
 
     QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
@@ -344,9 +410,16 @@ TEST_F(MemoTest, settingsChangeWhatKeysDo)
         std::string text;
     };
     const std::vector<Case> cases = {
-        {"WantReturns off", [](TMemo* m) { m->setWantReturns(false); }, [](TMemo* m) { QTest::keyClick(m, Qt::Key_Return); }, ""},
-        {"WantTabs on", [](TMemo* m) { m->setWantTabs(true); }, [](TMemo* m) { QTest::keyClick(m, Qt::Key_Tab); }, "\t"},
-        {"ReadOnly", [](TMemo* m) { m->setReadOnly(true); }, [](TMemo* m) { QTest::keyClicks(m, "ab"); QTest::keyClick(m, Qt::Key_Return); }, ""},
+        {"WantReturns off", [](TMemo* m) { m->setWantReturns(false); },
+         [](TMemo* m) { QTest::keyClick(m, Qt::Key_Return); }, ""},
+        {"WantTabs on", [](TMemo* m) { m->setWantTabs(true); }, [](TMemo* m) { QTest::keyClick(m, Qt::Key_Tab); },
+         "\t"},
+        {"ReadOnly", [](TMemo* m) { m->setReadOnly(true); },
+         [](TMemo* m) {
+             QTest::keyClicks(m, "ab");
+             QTest::keyClick(m, Qt::Key_Return);
+         },
+         ""},
         {"MaxLength", [](TMemo* m) { m->setMaxLength(3); }, [](TMemo* m) { QTest::keyClicks(m, "abcd"); }, "abc"},
     };
     for (const Case& testCase : cases) {
@@ -413,7 +486,7 @@ TEST_F(MemoTest, colorsComeFromThePalette)
     const auto near = [](const QSet<QRgb>& colors, const QColor& wanted) {
         return std::any_of(colors.begin(), colors.end(), [&](QRgb color) {
             return std::abs(qRed(color) - wanted.red()) <= 24 && std::abs(qGreen(color) - wanted.green()) <= 24
-                && std::abs(qBlue(color) - wanted.blue()) <= 24;
+                   && std::abs(qBlue(color) - wanted.blue()) <= 24;
         });
     };
     const auto colorsIn = [&](Offset column) {
@@ -450,7 +523,12 @@ TEST_F(MemoTest, shiftF10OpensTheContextMenuAtTheCaret)
     EXPECT_EQ(shownAt, viewport()->mapToGlobal(memo->cellRect(1, 2).bottomLeft()));
 
     bool opened = false;
-    GuiTest::whenModalShown([&] { opened = true; QApplication::activePopupWidget()->close(); }, 300);
+    GuiTest::whenModalShown(
+        [&] {
+            opened = true;
+            QApplication::activePopupWidget()->close();
+        },
+        300);
     QTest::keyClick(memo, Qt::Key_F10);
     EXPECT_FALSE(opened);
 }
@@ -478,7 +556,9 @@ void expectScreenShowsEverything(TMemo* memo, QWidget& window)
     QApplication::processEvents();
     QWidget* viewport = memo->viewport();
     const QPoint origin = viewport->mapTo(&window, QPoint(0, 0));
-    QImage shown = window.screen()->grabWindow(window.winId(), origin.x(), origin.y(), viewport->width(), viewport->height()).toImage();
+    QImage shown = window.screen()
+                       ->grabWindow(window.winId(), origin.x(), origin.y(), viewport->width(), viewport->height())
+                       .toImage();
     QImage painted = viewport->grab().toImage();
     ASSERT_EQ(shown.size(), painted.size());
     shown = shown.convertToFormat(QImage::Format_RGB32);
@@ -492,7 +572,9 @@ void expectScreenShowsEverything(TMemo* memo, QWidget& window)
     }
     int wrongRows = 0;
     for (int y = 0; y < shown.height(); ++y)
-        wrongRows += std::memcmp(shown.constScanLine(y), painted.constScanLine(y), static_cast<std::size_t>(shown.bytesPerLine())) != 0;
+        wrongRows += std::memcmp(shown.constScanLine(y), painted.constScanLine(y),
+                                 static_cast<std::size_t>(shown.bytesPerLine()))
+                     != 0;
     EXPECT_EQ(wrongRows, 0);
 }
 
@@ -509,18 +591,44 @@ TEST_F(MemoTest, keysRepaintEveryRowTheyChange)
     const std::vector<Step> steps = {
         {"typing inside a row", [](TMemo* m) { QTest::keyClicks(m, "ab"); }},
         {"a word moves down", [](TMemo* m) { QTest::keyClicks(m, "xxxxxxxxxxxxx"); }},
-        {"the word moves back up", [](TMemo* m) { for (int i = 0; i < 15; ++i) QTest::keyClick(m, Qt::Key_Backspace); }},
+        {"the word moves back up",
+         [](TMemo* m) {
+             for (int i = 0; i < 15; ++i)
+                 QTest::keyClick(m, Qt::Key_Backspace);
+         }},
         {"Enter splits a row", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Return); }},
         {"Backspace joins rows", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Backspace); }},
-        {"selection grows down", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Down, Qt::ShiftModifier); QTest::keyClick(m, Qt::Key_Down, Qt::ShiftModifier); }},
+        {"selection grows down",
+         [](TMemo* m) {
+             QTest::keyClick(m, Qt::Key_Down, Qt::ShiftModifier);
+             QTest::keyClick(m, Qt::Key_Down, Qt::ShiftModifier);
+         }},
         {"selection shrinks", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Up, Qt::ShiftModifier); }},
-        {"typing over a selection of two rows", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Down, Qt::ShiftModifier); QTest::keyClicks(m, "q"); }},
-        {"caret moves by rows", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Down); QTest::keyClick(m, Qt::Key_End); }},
+        {"typing over a selection of two rows",
+         [](TMemo* m) {
+             QTest::keyClick(m, Qt::Key_Down, Qt::ShiftModifier);
+             QTest::keyClicks(m, "q");
+         }},
+        {"caret moves by rows",
+         [](TMemo* m) {
+             QTest::keyClick(m, Qt::Key_Down);
+             QTest::keyClick(m, Qt::Key_End);
+         }},
         {"Delete joins with the next row", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Delete); }},
-        {"End at a soft break", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Home, Qt::ControlModifier); QTest::keyClick(m, Qt::Key_End); }},
-        {"the last row goes away", [](TMemo* m) { QTest::keyClick(m, Qt::Key_End, Qt::ControlModifier); for (int i = 0; i < 12; ++i) QTest::keyClick(m, Qt::Key_Backspace); }},
+        {"End at a soft break",
+         [](TMemo* m) {
+             QTest::keyClick(m, Qt::Key_Home, Qt::ControlModifier);
+             QTest::keyClick(m, Qt::Key_End);
+         }},
+        {"the last row goes away",
+         [](TMemo* m) {
+             QTest::keyClick(m, Qt::Key_End, Qt::ControlModifier);
+             for (int i = 0; i < 12; ++i)
+                 QTest::keyClick(m, Qt::Key_Backspace);
+         }},
         {"typing at the end adds rows", [](TMemo* m) { QTest::keyClicks(m, QString(50, 'z')); }},
-        {"Shift+Ctrl+Home selects everything before", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier); }},
+        {"Shift+Ctrl+Home selects everything before",
+         [](TMemo* m) { QTest::keyClick(m, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier); }},
         {"Delete removes it", [](TMemo* m) { QTest::keyClick(m, Qt::Key_Delete); }},
     };
     expectScreenShowsEverything(memo, host);
@@ -548,4 +656,4 @@ TEST_F(MemoTest, nothingIsPaintedWhileDrawingIsOff)
     EXPECT_GT(inkedColumns(image, 0, image.width()), 0);
 }
 
-}
+}  // namespace

@@ -17,8 +17,8 @@ TEST(Panel, drawsOuterThenInnerBevelAndTakesNoFocus)
     };
     const QPalette::ColorRole face = QPalette::Window;
     const Case cases[] = {
-        {"toolbar: lowered outside, raised inside", TPanel::bvLowered, TPanel::bvRaised,
-         QPalette::Dark, QPalette::Light, QPalette::Light, QPalette::Dark, 2},
+        {"toolbar: lowered outside, raised inside", TPanel::bvLowered, TPanel::bvRaised, QPalette::Dark,
+         QPalette::Light, QPalette::Light, QPalette::Dark, 2},
         {"raised only", TPanel::bvRaised, TPanel::bvNone, QPalette::Light, QPalette::Dark, face, face, 1},
         {"no bevel", TPanel::bvNone, TPanel::bvNone, face, face, face, face, 0},
     };
@@ -43,4 +43,4 @@ TEST(Panel, drawsOuterThenInnerBevelAndTakesNoFocus)
     }
 }
 
-}
+}  // namespace

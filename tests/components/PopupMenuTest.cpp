@@ -62,7 +62,7 @@ struct DropDown {
     static QMenu* openMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 };
 
-}
+}  // namespace
 
 TEST(PopupMenu, dropsDownBelowTheButtonOnAPressOrAltN)
 {
@@ -114,14 +114,18 @@ TEST(PopupMenu, chosenItemRunsAfterTheMenuHasClosedAndTheButtonIsUp)
         std::function<void(QMenu*)> choose;
         int item;
     } cases[] = {
-        {"click on the second item", [](QMenu* menu) {
+        {"click on the second item",
+         [](QMenu* menu) {
              const QPoint at = menu->actionGeometry(menu->actions().at(1)).center();
              QTest::mouseClick(menu, Qt::LeftButton, {}, at);
-         }, 1},
-        {"right click on the first item", [](QMenu* menu) {
+         },
+         1},
+        {"right click on the first item",
+         [](QMenu* menu) {
              const QPoint at = menu->actionGeometry(menu->actions().at(0)).center();
              QTest::mouseClick(menu, Qt::RightButton, {}, at);
-         }, 0},
+         },
+         0},
         {"its accelerator M", [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_M); }, 1},
     };
     for (const auto& c : cases) {

@@ -26,10 +26,10 @@ const Rgb olive{132, 132, 0};
 const Rgb yellow{255, 255, 0};
 const Rgb vgaOlive{128, 128, 0};
 
-const std::vector<Rgb> vgaPalette{
-    {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-    {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-    {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+const std::vector<Rgb> vgaPalette{{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                  {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                  {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                  {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
 
 Rgb rgb(QRgb color)
 {
@@ -98,9 +98,8 @@ TEST_P(GlyphTest, isASixteenColorPictureTransparentAtItsBottomLeft)
     EXPECT_GT(drawn, glyph.width * glyph.height / 4) << "hardly anything drawn";
 }
 
-INSTANTIATE_TEST_SUITE_P(Glyphs, GlyphTest, ::testing::ValuesIn(glyphs), [](const auto& info) {
-    return QFileInfo(info.param.path).baseName().toStdString();
-});
+INSTANTIATE_TEST_SUITE_P(Glyphs, GlyphTest, ::testing::ValuesIn(glyphs),
+                         [](const auto& info) { return QFileInfo(info.param.path).baseName().toStdString(); });
 
 TEST(IconTest, isOneSixteenColorPictureOf32PixelsTransparentAroundTheSheet)
 {
@@ -143,4 +142,4 @@ TEST(IconTest, isTheApplicationIconAndThePngTheBuildInstalls)
     EXPECT_EQ(application.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32), icon);
 }
 
-}
+}  // namespace

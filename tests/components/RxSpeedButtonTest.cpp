@@ -98,12 +98,13 @@ void hover(TRxSpeedButton& button)
     QCoreApplication::sendEvent(&button, &enter);
 }
 
-}
+}  // namespace
 
 TEST(GlyphGreying, keepsBlackWhiteAndTransparentAndReducesOthersToTwoTones)
 {
     const QRgb transparent = qRgb(128, 128, 0);
-    const std::vector<QRgb> colors{transparent, black, light, qRgb(255, 255, 0), olive, qRgb(255, 0, 0), face, qRgb(0, 255, 255)};
+    const std::vector<QRgb> colors{transparent, black,           light, qRgb(255, 255, 0),
+                                   olive,       qRgb(255, 0, 0), face,  qRgb(0, 255, 255)};
     const QImage bitmap = fourBitBitmap(colors, {"1234567", "0000000"});
     ASSERT_FALSE(bitmap.isNull());
     ASSERT_EQ(GlyphGreying::transparentColor(bitmap) | 0xff000000, transparent | 0xff000000);
@@ -115,12 +116,8 @@ TEST(GlyphGreying, keepsBlackWhiteAndTransparentAndReducesOthersToTwoTones)
         int x;
         QRgb greyed;
     } cases[] = {
-        {"black stays", 0, black},
-        {"white stays", 1, light},
-        {"yellow is light", 2, face},
-        {"olive is dark", 3, shadow},
-        {"red is dark", 4, shadow},
-        {"silver is light", 5, face},
+        {"black stays", 0, black},    {"white stays", 1, light},  {"yellow is light", 2, face},
+        {"olive is dark", 3, shadow}, {"red is dark", 4, shadow}, {"silver is light", 5, face},
         {"cyan is light", 6, face},
     };
     for (const auto& c : cases) {
@@ -269,7 +266,8 @@ TEST(RxSpeedButton, glyphSitsCentredAboveTheCaptionGreyedUntilHovered)
     EXPECT_EQ(pixelAt(*button, glyph + QPoint(5, 4)), black);
     const QImage image = button->grab().toImage();
     for (int x = 1; x < 45; ++x)
-        EXPECT_EQ(image.pixel(x, glyph.y() + 5) | 0xff000000, face) << "one clear row between glyph and caption, x " << x;
+        EXPECT_EQ(image.pixel(x, glyph.y() + 5) | 0xff000000, face)
+            << "one clear row between glyph and caption, x " << x;
     bool captionDrawn = false;
     for (int y = glyph.y() + 6; y < glyph.y() + 6 + textHeight; ++y)
         for (int x = 1; x < 45; ++x)

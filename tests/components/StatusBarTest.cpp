@@ -1,6 +1,6 @@
+#include "StatusBar.h"
 #include "Exceptions.h"
 #include "GuiTest.h"
-#include "StatusBar.h"
 #include "StatusPanelDisplay.h"
 
 #include <QTest>
@@ -100,4 +100,4 @@ TEST(StatusBarPanels, theCoreWritesOnePanelThroughTheDisplay)
     EXPECT_EQ(bar.panelText(0), QStringLiteral("Zeilenlänge"));
 }
 
-}
+}  // namespace

@@ -1,7 +1,7 @@
+#include "ToolTips.h"
 #include "Application.h"
 #include "GuiTest.h"
 #include "HintControl.h"
-#include "ToolTips.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -157,4 +157,4 @@ TEST_F(ToolTipTest, pointerBackFromAPlaceWithoutATipWaitsTheFullDelay)
     EXPECT_EQ(tips().pendingShowDelay(), 500);
 }
 
-}
+}  // namespace

@@ -30,7 +30,8 @@ TEST(BlockedBuffer, randomEditsMatchAPlainString)
         std::string expected;
         for (int step = 0; step < 3000; ++step) {
             const auto position = std::uniform_int_distribution<std::size_t>(0, expected.size())(random);
-            const auto removed = std::min<std::size_t>(expected.size() - position, random() % 4 == 0 ? random() % 300 : random() % 3);
+            const auto removed = std::min<std::size_t>(expected.size() - position,
+                                                       random() % 4 == 0 ? random() % 300 : random() % 3);
             const std::size_t inserted = random() % 3 == 0 ? 0 : random() % 5 == 0 ? random() % 400 : 1 + random() % 3;
             std::string piece(inserted, '\0');
             for (char& c : piece)
@@ -40,10 +41,13 @@ TEST(BlockedBuffer, randomEditsMatchAPlainString)
             expected.replace(position, removed, piece);
             ASSERT_EQ(buffer.size(), static_cast<Offset>(expected.size()));
             const auto from = std::uniform_int_distribution<std::size_t>(0, expected.size())(random);
-            const auto to = std::uniform_int_distribution<std::size_t>(from, std::min(expected.size(), from + 200))(random);
+            const auto to = std::uniform_int_distribution<std::size_t>(from,
+                                                                       std::min(expected.size(), from + 200))(random);
             if (random() % 2 == 0) {
-                ASSERT_EQ(std::string_view(buffer.contiguous(static_cast<Offset>(from), static_cast<Offset>(to)), to - from),
-                          std::string_view(expected).substr(from, to - from)) << "block bytes " << blockBytes;
+                ASSERT_EQ(
+                    std::string_view(buffer.contiguous(static_cast<Offset>(from), static_cast<Offset>(to)), to - from),
+                    std::string_view(expected).substr(from, to - from))
+                    << "block bytes " << blockBytes;
             } else if (from < expected.size()) {
                 ASSERT_EQ(buffer.at(static_cast<Offset>(from)), expected[from]);
             }

@@ -42,18 +42,19 @@ TEST_P(CaretPosition, showsLineAndColumnOfSelectionStart)
 
 const std::string wrapped = std::string(40, 'a') + " " + std::string(60, 'b');  // rows at 0, 41, 83
 
-INSTANTIATE_TEST_SUITE_P(Cases, CaretPosition, testing::Values(
-    PositionCase{"emptyText", "", 0, 0, "1: 1"},
-    PositionCase{"endOfRow", "abcde\r\nx", 5, 5, "1: 6"},
-    PositionCase{"emptyLastLine", "abc\r\n", 5, 5, "2: 1"},
-    PositionCase{"softBreakIsNextRow", wrapped, 41, 41, "2: 1"},
-    PositionCase{"thirdRowOfOneLine", wrapped, 90, 90, "3: 8"},
-    PositionCase{"endOfSoftRow", wrapped, 40, 40, "1: 41"},
-    PositionCase{"selectionShowsLowerEnd", "abc\r\ndefgh", 9, 6, "2: 2"},
-    PositionCase{"selectionToTheRight", "abc\r\ndefgh", 1, 9, "1: 2"},
-    PositionCase{"tenthLine", lines(12), 9 * 6, 9 * 6, "10: 1"},
-    PositionCase{"manyDigits", lines(119) + std::string(41, 'z'), 119 * 6 + 41, 119 * 6 + 41, "120: 42"}),
-    [](const testing::TestParamInfo<PositionCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CaretPosition,
+                         testing::Values(PositionCase{"emptyText", "", 0, 0, "1: 1"},
+                                         PositionCase{"endOfRow", "abcde\r\nx", 5, 5, "1: 6"},
+                                         PositionCase{"emptyLastLine", "abc\r\n", 5, 5, "2: 1"},
+                                         PositionCase{"softBreakIsNextRow", wrapped, 41, 41, "2: 1"},
+                                         PositionCase{"thirdRowOfOneLine", wrapped, 90, 90, "3: 8"},
+                                         PositionCase{"endOfSoftRow", wrapped, 40, 40, "1: 41"},
+                                         PositionCase{"selectionShowsLowerEnd", "abc\r\ndefgh", 9, 6, "2: 2"},
+                                         PositionCase{"selectionToTheRight", "abc\r\ndefgh", 1, 9, "1: 2"},
+                                         PositionCase{"tenthLine", lines(12), 9 * 6, 9 * 6, "10: 1"},
+                                         PositionCase{"manyDigits", lines(119) + std::string(41, 'z'), 119 * 6 + 41,
+                                                      119 * 6 + 41, "120: 42"}),
+                         [](const testing::TestParamInfo<PositionCase>& info) { return std::string(info.param.name); });
 
 class RecordingDisplay : public PositionDisplay {
 public:

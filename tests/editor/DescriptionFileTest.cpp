@@ -1,31 +1,31 @@
 #include "DescriptionFile.h"
 
 #include "EditControl.h"
-#include "TextEditing.h"
 #include "Exceptions.h"
+#include "TextEditing.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <grp.h>
 #include <iterator>
 #include <map>
 #include <random>
-#include <set>
-#include <tuple>
-#include <signal.h>
 #include <sched.h>
+#include <set>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -90,7 +90,8 @@ std::string reportFromChild(const std::function<std::string()>& report, Identity
                 outcome = std::string("other: ") + failure.what();
             }
         }
-        const bool reported = ::write(channel[1], outcome.data(), outcome.size()) == static_cast<ssize_t>(outcome.size());
+        const bool reported = ::write(channel[1], outcome.data(), outcome.size())
+                              == static_cast<ssize_t>(outcome.size());
         ::_exit(reported ? 0 : 1);
     }
     ::close(channel[1]);
@@ -109,7 +110,12 @@ std::string reportFromChild(const std::function<std::string()>& report, Identity
 // "ok" or the failure's kind and message.
 std::string outcomeInChild(const std::function<void()>& action, Identity identity, rlim_t fileSizeLimit = RLIM_INFINITY)
 {
-    return reportFromChild([&] { action(); return std::string("ok"); }, identity, fileSizeLimit);
+    return reportFromChild(
+        [&] {
+            action();
+            return std::string("ok");
+        },
+        identity, fileSizeLimit);
 }
 
 template <typename Failure>
@@ -251,12 +257,7 @@ TEST_F(DescriptionFileTest, openFailureNamesTheFullPathAndLeavesTheText)
     ASSERT_EQ(::mkfifo(pathOf("fifo").c_str(), 0600), 0);
     fs::create_directory(folder / "Ordner");
     const std::string cases[] = {
-        pathOf("fehlt.diz"),
-        pathOf("fehlt %s %n %d.diz"),
-        pathOf("Ordner"),
-        pathOf("fifo"),
-        "/dev/null",
-        "",
+        pathOf("fehlt.diz"), pathOf("fehlt %s %n %d.diz"), pathOf("Ordner"), pathOf("fifo"), "/dev/null", "",
     };
     for (const auto& path : cases) {
         SCOPED_TRACE(path);
@@ -381,12 +382,8 @@ TEST_F(DescriptionFileTest, saveFailureNamesTheFullPathAndLeavesNothingBehind)
     fs::create_directory(folder / "Ordner");
     fs::create_symlink("Schleife", folder / "Schleife");
     const std::string cases[] = {
-        pathOf("Schleife"),
-        pathOf("fehlt/FILE_ID.DIZ"),
-        pathOf("Ordner"),
-        pathOf("Ordner") + "/",
-        pathOf("%s %n %d/FILE_ID.DIZ"),
-        "",
+        pathOf("Schleife"),     pathOf("fehlt/FILE_ID.DIZ"),    pathOf("Ordner"),
+        pathOf("Ordner") + "/", pathOf("%s %n %d/FILE_ID.DIZ"), "",
     };
     for (const auto& path : cases) {
         SCOPED_TRACE(path);
@@ -432,7 +429,11 @@ TEST_F(DescriptionFileTest, permissionsDecideAsForAnOrdinaryUser)
          "EFCreateError: " + withPath(createFailure, newFile), newFile, ""},
         {"writable file in a read-only folder", [&] { save("neu", writableFile); }, "ok", writableFile, "neu"},
         {"another's writable file in a sticky folder", [&] { save("neu", othersFile); }, "ok", othersFile, "neu"},
-        {"unreadable file", [&] { EditControl text; loadFromFile(text, unreadable); },
+        {"unreadable file",
+         [&] {
+             EditControl text;
+             loadFromFile(text, unreadable);
+         },
          "EFOpenError: " + withPath(openFailure, unreadable), unreadable, "geheim"},
     };
     for (const auto& c : cases) {
@@ -485,8 +486,7 @@ void fillDisk(const fs::path& folder)
     const int file = ::open((folder / "voll").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     const std::string block(4096, 'f');
     for (std::size_t size = block.size(); size > 0; size /= 2) {
-        while (::write(file, block.data(), size) == static_cast<ssize_t>(size)) {
-        }
+        while (::write(file, block.data(), size) == static_cast<ssize_t>(size)) {}
     }
     ::close(file);
 }
@@ -507,34 +507,37 @@ TEST_F(DescriptionFileTest, inPlaceSaveOnAFullDiskLeavesTheOldContentWhole)
     const std::string text(100 * 1024, 'x');
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string report = reportFromChild([&] {
-            if (!mountSmallDisk(folder, "2m"))
-                return std::string("no mount");
-            std::string old = c.sparse ? std::string(static_cast<std::size_t>(c.length), '\0')
-                                       : std::string(static_cast<std::size_t>(c.length), 'a');
-            old.replace(0, 5, "Start");
-            old.replace(old.size() - 4, 4, "Ende");
-            const std::string path = pathOf("FILE_ID.DIZ");
-            const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-            const bool written = ::pwrite(file, "Start", 5, 0) == 5
-                                 && ::pwrite(file, "Ende", 4, c.length - 4) == 4
-                                 && (c.sparse || ::pwrite(file, old.data() + 5, old.size() - 9, 5) == static_cast<ssize_t>(old.size() - 9));
-            ::close(file);
-            fs::create_hard_link(path, folder / "zweiter Name");
-            fillDisk(folder);
-            if (!written || readFile(path) != old)
-                return std::string("fixture not made");
+        const std::string report = reportFromChild(
+            [&] {
+                if (!mountSmallDisk(folder, "2m"))
+                    return std::string("no mount");
+                std::string old = c.sparse ? std::string(static_cast<std::size_t>(c.length), '\0')
+                                           : std::string(static_cast<std::size_t>(c.length), 'a');
+                old.replace(0, 5, "Start");
+                old.replace(old.size() - 4, 4, "Ende");
+                const std::string path = pathOf("FILE_ID.DIZ");
+                const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+                const bool written = ::pwrite(file, "Start", 5, 0) == 5 && ::pwrite(file, "Ende", 4, c.length - 4) == 4
+                                     && (c.sparse
+                                         || ::pwrite(file, old.data() + 5, old.size() - 9, 5)
+                                                == static_cast<ssize_t>(old.size() - 9));
+                ::close(file);
+                fs::create_hard_link(path, folder / "zweiter Name");
+                fillDisk(folder);
+                if (!written || readFile(path) != old)
+                    return std::string("fixture not made");
 
-            std::string outcome = "saved";
-            try {
-                save(text, path);
-            } catch (const EWriteError& failure) {
-                outcome = failure.message();
-            }
-            const bool kept = readFile(path) == old && readFile(pathOf("zweiter Name")) == old;
-            return outcome + (kept ? ", old content kept" : ", old content lost") + ", "
-                   + std::to_string(entries().size()) + " files";
-        }, Identity::Current);
+                std::string outcome = "saved";
+                try {
+                    save(text, path);
+                } catch (const EWriteError& failure) {
+                    outcome = failure.message();
+                }
+                const bool kept = readFile(path) == old && readFile(pathOf("zweiter Name")) == old;
+                return outcome + (kept ? ", old content kept" : ", old content lost") + ", "
+                       + std::to_string(entries().size()) + " files";
+            },
+            Identity::Current);
         if (report == "no mount")
             GTEST_SKIP() << "this system allows no private small file system for the full disk";
         EXPECT_EQ(report, writeFailure + ", old content kept, 3 files");
@@ -641,7 +644,7 @@ TEST_F(DescriptionFileTest, savingKeepsPermissionBitsAndOwner)
     ASSERT_EQ(::chmod(path.c_str(), 02640), 0);
 
     save("neu", path);
-    struct stat info {};
+    struct stat info{};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 02640u);
     EXPECT_EQ(info.st_uid, owner);
@@ -658,8 +661,10 @@ Attributes attributesOf(const std::string& path)
     names.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::listxattr(path.c_str(), names.data(), names.size()))));
     for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
         const std::string name = names.c_str() + at;
-        std::string value(static_cast<std::size_t>(std::max<ssize_t>(0, ::getxattr(path.c_str(), name.c_str(), nullptr, 0))), '\0');
-        value.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::getxattr(path.c_str(), name.c_str(), value.data(), value.size()))));
+        std::string value(
+            static_cast<std::size_t>(std::max<ssize_t>(0, ::getxattr(path.c_str(), name.c_str(), nullptr, 0))), '\0');
+        value.resize(static_cast<std::size_t>(
+            std::max<ssize_t>(0, ::getxattr(path.c_str(), name.c_str(), value.data(), value.size()))));
         attributes[name] = value;
     }
     return attributes;
@@ -675,9 +680,9 @@ std::string accessAclGivingNobodyWrite()
     };
     const std::uint32_t noId = 0xFFFFFFFF;
     add(2, 4);  // version
-    for (const auto& [tag, permissions, id] : {std::tuple{0x01u, 6u, noId}, std::tuple{0x02u, 6u, 65534u},
-                                               std::tuple{0x04u, 4u, noId}, std::tuple{0x10u, 6u, noId},
-                                               std::tuple{0x20u, 4u, noId}}) {
+    for (const auto& [tag, permissions, id] :
+         {std::tuple{0x01u, 6u, noId}, std::tuple{0x02u, 6u, 65534u}, std::tuple{0x04u, 4u, noId},
+          std::tuple{0x10u, 6u, noId}, std::tuple{0x20u, 4u, noId}}) {
         add(tag, 2);
         add(permissions, 2);
         add(id, 4);
@@ -703,14 +708,26 @@ TEST_F(DescriptionFileTest, savingKeepsOwnerGroupAclAndExtendedAttributes)
         bool replaced;  // else written in place
         bool folderGivesAcl = false;  // the folder has a default ACL for new files
     } cases[] = {
-        {"ACL and attribute, saved by root", Identity::Current, nobody, nobody,
-         {{"system.posix_acl_access", accessAclGivingNobodyWrite()}, {"user.note", "x"}}, true},
-        {"ACL and attribute, saved by the owner", Identity::Nobody, nobody, nobody,
-         {{"system.posix_acl_access", accessAclGivingNobodyWrite()}, {"user.note", "x"}}, true},
+        {"ACL and attribute, saved by root",
+         Identity::Current,
+         nobody,
+         nobody,
+         {{"system.posix_acl_access", accessAclGivingNobodyWrite()}, {"user.note", "x"}},
+         true},
+        {"ACL and attribute, saved by the owner",
+         Identity::Nobody,
+         nobody,
+         nobody,
+         {{"system.posix_acl_access", accessAclGivingNobodyWrite()}, {"user.note", "x"}},
+         true},
         {"another owner, saved by a member of the group", Identity::Nobody, root, nobody, {}, false},
         {"a group the saver is not in", Identity::Nobody, nobody, root, {}, false},
-        {"an attribute only root may set, saved by the owner", Identity::Nobody, nobody, nobody,
-         {{"security.kladdo", "v"}, {"user.note", "x"}}, false},
+        {"an attribute only root may set, saved by the owner",
+         Identity::Nobody,
+         nobody,
+         nobody,
+         {{"security.kladdo", "v"}, {"user.note", "x"}},
+         false},
         {"no ACL, in a folder that gives new files one", Identity::Current, nobody, nobody, {}, true, true},
     };
     fs::permissions(folder, fs::perms::all);
@@ -732,14 +749,14 @@ TEST_F(DescriptionFileTest, savingKeepsOwnerGroupAclAndExtendedAttributes)
             && ::setxattr(folder.c_str(), "system.posix_acl_default", defaultAcl.data(), defaultAcl.size(), 0) != 0) {
             GTEST_SKIP() << "the file system of " << folder << " keeps no default ACL";
         }
-        struct stat before {};
+        struct stat before{};
         ASSERT_EQ(::stat(path.c_str(), &before), 0);
 
         EXPECT_EQ(outcomeInChild([&] { save("neu", path); }, c.saver), "ok");
         if (c.folderGivesAcl) {
             ASSERT_EQ(::removexattr(folder.c_str(), "system.posix_acl_default"), 0);
         }
-        struct stat after {};
+        struct stat after{};
         ASSERT_EQ(::stat(path.c_str(), &after), 0);
         EXPECT_EQ(readFile(path), "neu");
         EXPECT_EQ(after.st_ino != before.st_ino, c.replaced);

@@ -9,30 +9,31 @@
 
 namespace {
 
-const std::string templateText =
-    "\r\n"
-    "   Programname : \r\n"
-    "       Version : \r\n"
-    "        Author : \r\n"
-    "     Copyright : \r\n"
-    "      Addresse : \r\n"
-    "\r\n";
+const std::string templateText = "\r\n"
+                                 "   Programname : \r\n"
+                                 "       Version : \r\n"
+                                 "        Author : \r\n"
+                                 "     Copyright : \r\n"
+                                 "      Addresse : \r\n"
+                                 "\r\n";
 
-const std::string templateAfterOpenLine =
-    "\r\n"
-    "   Programname : \r\n"
-    "       Version : \r\n"
-    "        Author : \r\n"
-    "     Copyright : \r\n"
-    "      Addresse : \r\n";
+const std::string templateAfterOpenLine = "\r\n"
+                                          "   Programname : \r\n"
+                                          "       Version : \r\n"
+                                          "        Author : \r\n"
+                                          "     Copyright : \r\n"
+                                          "      Addresse : \r\n";
 
 const std::string longLine = std::string(100, 'x');  // three displayed rows
 
 TEST(DescriptionText, lineCount)
 {
-    struct Case { std::string text; EditControl::Offset lines; };
-    for (const Case& c : {Case{"", 0}, Case{"abc", 1}, Case{"abc\r\n", 1}, Case{"abc\r\n\r\n", 2},
-                          Case{longLine, 3}, Case{longLine + "\r\n", 3}}) {
+    struct Case {
+        std::string text;
+        EditControl::Offset lines;
+    };
+    for (const Case& c : {Case{"", 0}, Case{"abc", 1}, Case{"abc\r\n", 1}, Case{"abc\r\n\r\n", 2}, Case{longLine, 3},
+                          Case{longLine + "\r\n", 3}}) {
         EditControl control;
         control.setText(c.text);
         EXPECT_EQ(descriptionLineCount(control), c.lines) << c.text;
@@ -41,11 +42,14 @@ TEST(DescriptionText, lineCount)
 
 TEST(DescriptionText, templateGoesAfterWhateverTextThereIs)
 {
-    struct Case { std::string before; std::string after; EditControl::Offset lines; };
-    for (const Case& c : {Case{"", templateText, 7},
-                          Case{"abc", "abc" + templateAfterOpenLine + "\r\n", 7},
-                          Case{"abc\r\n", "abc\r\n" + templateText, 8},
-                          Case{longLine, longLine + templateAfterOpenLine + "\r\n", 9}}) {
+    struct Case {
+        std::string before;
+        std::string after;
+        EditControl::Offset lines;
+    };
+    for (const Case& c :
+         {Case{"", templateText, 7}, Case{"abc", "abc" + templateAfterOpenLine + "\r\n", 7},
+          Case{"abc\r\n", "abc\r\n" + templateText, 8}, Case{longLine, longLine + templateAfterOpenLine + "\r\n", 9}}) {
         EditControl control;
         control.setText(c.before);
         appendTemplate(control);

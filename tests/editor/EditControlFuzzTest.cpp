@@ -103,7 +103,8 @@ TEST(EditControlFuzz, arbitraryReplacementsRewrapLikeAFreshWrap)
         std::ostringstream log;
         for (int step = 0; step < 300; ++step) {
             const Offset position = std::uniform_int_distribution<Offset>(0, text.length())(random);
-            const Offset removed = std::uniform_int_distribution<Offset>(0, std::min<Offset>(4, text.length() - position))(random);
+            const Offset removed = std::uniform_int_distribution<Offset>(
+                0, std::min<Offset>(4, text.length() - position))(random);
             const std::string inserted = random() % 3 == 0 ? std::string() : randomedits::randomPiece(random, width);
             log << position << '-' << removed << '+' << testing::PrintToString(inserted) << ' ';
             text.replace(position, removed, inserted);

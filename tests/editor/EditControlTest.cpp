@@ -50,29 +50,33 @@ TEST_P(WrapRule, breaksTextIntoDisplayedRows)
     EXPECT_EQ(control.text(), wrap.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WrapRule, testing::Values(
-    WrapCase{"emptyTextIsOneEmptyRow", 8, "", {""}},
-    WrapCase{"shortLine", 8, "abc", {"abc"}},
-    WrapCase{"finalBreakMakesEmptyLastRow", 8, "abc\r\n", {"abc\r\n", ""}},
-    WrapCase{"onlyBreaks", 8, "\r\n\r\n", {"\r\n", "\r\n", ""}},
-    WrapCase{"exactlyFullRow", 8, "12345678", {"12345678"}},
-    WrapCase{"fullRowThenBreak", 8, "12345678\r\nb", {"12345678\r\n", "b"}},
-    WrapCase{"longWordIsCut", 8, "123456789", {"12345678", "9"}},
-    WrapCase{"longWordCutBeforeBreak", 8, "123456789\r\n", {"12345678", "9\r\n", ""}},
-    WrapCase{"breakAfterLastBlankThatFits", 8, "aaaa bbbb", {"aaaa ", "bbbb"}},
-    WrapCase{"blankEndingAFullRow", 8, "aaa bbb ccc", {"aaa bbb ", "ccc"}},
-    WrapCase{"blankJustPastTheWidthHangs", 8, "aaaaaaaa bbb", {"aaaaaaaa ", "bbb"}},
-    WrapCase{"manyBlanksHang", 8, "aaaaaaaa      bbb", {"aaaaaaaa      ", "bbb"}},
-    WrapCase{"hangingBlanksNeverMakeAnEmptyLastRow", 8, "aaaaaaaa    ", {"aaaaaaaa    "}},
-    WrapCase{"hangingBlanksBeforeBreak", 8, "aaaaaaaa   \r\nb", {"aaaaaaaa   \r\n", "b"}},
-    WrapCase{"wordAfterBlankLongerThanRow", 8, "ab cdefghijklmnop", {"ab ", "cdefghij", "klmnop"}},
-    WrapCase{"leadingBlanksThenLongWord", 8, "   abcdefghijkl", {"   ", "abcdefgh", "ijkl"}},
-    WrapCase{"tabIsABlank", 8, "aaaa\tbbbb", {"aaaa\t", "bbbb"}},
-    WrapCase{"loneCrAndLfAreCharacters", 8, "a\rb\nc", {"a\rb\nc"}},
-    WrapCase{"widthFortyTwo", 42, repeated('a', 40) + " " + repeated('b', 5),
-             {repeated('a', 40) + " ", repeated('b', 5)}},
-    WrapCase{"fortyTwoCharactersFit", 42, repeated('x', 42) + "\r\n" + repeated('y', 43),
-             {repeated('x', 42) + "\r\n", repeated('y', 42), "y"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrapRule,
+    testing::Values(WrapCase{"emptyTextIsOneEmptyRow", 8, "", {""}}, WrapCase{"shortLine", 8, "abc", {"abc"}},
+                    WrapCase{"finalBreakMakesEmptyLastRow", 8, "abc\r\n", {"abc\r\n", ""}},
+                    WrapCase{"onlyBreaks", 8, "\r\n\r\n", {"\r\n", "\r\n", ""}},
+                    WrapCase{"exactlyFullRow", 8, "12345678", {"12345678"}},
+                    WrapCase{"fullRowThenBreak", 8, "12345678\r\nb", {"12345678\r\n", "b"}},
+                    WrapCase{"longWordIsCut", 8, "123456789", {"12345678", "9"}},
+                    WrapCase{"longWordCutBeforeBreak", 8, "123456789\r\n", {"12345678", "9\r\n", ""}},
+                    WrapCase{"breakAfterLastBlankThatFits", 8, "aaaa bbbb", {"aaaa ", "bbbb"}},
+                    WrapCase{"blankEndingAFullRow", 8, "aaa bbb ccc", {"aaa bbb ", "ccc"}},
+                    WrapCase{"blankJustPastTheWidthHangs", 8, "aaaaaaaa bbb", {"aaaaaaaa ", "bbb"}},
+                    WrapCase{"manyBlanksHang", 8, "aaaaaaaa      bbb", {"aaaaaaaa      ", "bbb"}},
+                    WrapCase{"hangingBlanksNeverMakeAnEmptyLastRow", 8, "aaaaaaaa    ", {"aaaaaaaa    "}},
+                    WrapCase{"hangingBlanksBeforeBreak", 8, "aaaaaaaa   \r\nb", {"aaaaaaaa   \r\n", "b"}},
+                    WrapCase{"wordAfterBlankLongerThanRow", 8, "ab cdefghijklmnop", {"ab ", "cdefghij", "klmnop"}},
+                    WrapCase{"leadingBlanksThenLongWord", 8, "   abcdefghijkl", {"   ", "abcdefgh", "ijkl"}},
+                    WrapCase{"tabIsABlank", 8, "aaaa\tbbbb", {"aaaa\t", "bbbb"}},
+                    WrapCase{"loneCrAndLfAreCharacters", 8, "a\rb\nc", {"a\rb\nc"}},
+                    WrapCase{"widthFortyTwo",
+                             42,
+                             repeated('a', 40) + " " + repeated('b', 5),
+                             {repeated('a', 40) + " ", repeated('b', 5)}},
+                    WrapCase{"fortyTwoCharactersFit",
+                             42,
+                             repeated('x', 42) + "\r\n" + repeated('y', 43),
+                             {repeated('x', 42) + "\r\n", repeated('y', 42), "y"}}),
     [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
 
 TEST(EditControl, startsEmptyWithOneRow)
@@ -92,9 +96,13 @@ TEST(EditControl, lineQueriesOnDisplayedRows)
     // rows: "aaaa " | "bbbb\r\n" | "" (offsets 0, 5, 11)
     EditControl control(8);
     control.setText("aaaa bbbb\r\n");
-    struct Case { Offset offset; Offset line; Offset length; };
-    for (const Case& c : {Case{0, 0, 5}, Case{4, 0, 5}, Case{5, 1, 4}, Case{9, 1, 4},
-                          Case{10, 1, 4}, Case{11, 2, 0}, Case{-3, 0, 5}, Case{99, 2, 0}}) {
+    struct Case {
+        Offset offset;
+        Offset line;
+        Offset length;
+    };
+    for (const Case& c : {Case{0, 0, 5}, Case{4, 0, 5}, Case{5, 1, 4}, Case{9, 1, 4}, Case{10, 1, 4}, Case{11, 2, 0},
+                          Case{-3, 0, 5}, Case{99, 2, 0}}) {
         SCOPED_TRACE(c.offset);
         EXPECT_EQ(control.lineFromChar(c.offset), c.line);
         EXPECT_EQ(control.lineLength(c.offset), c.length);
@@ -161,9 +169,11 @@ TEST(EditControl, selectOrdersEndsAndSnapsOutOfLineBreaks)
 {
     EditControl control;
     control.setText("abc\r\ndef");
-    struct Case { Offset start, end, anchor, caret; };
-    for (const Case& c : {Case{1, 6, 1, 6}, Case{6, 1, 6, 1}, Case{4, 4, 3, 3}, Case{0, 4, 0, 3},
-                          Case{2, -1, 2, 8}, Case{0, 100, 0, 8}}) {
+    struct Case {
+        Offset start, end, anchor, caret;
+    };
+    for (const Case& c : {Case{1, 6, 1, 6}, Case{6, 1, 6, 1}, Case{4, 4, 3, 3}, Case{0, 4, 0, 3}, Case{2, -1, 2, 8},
+                          Case{0, 100, 0, 8}}) {
         control.select(c.start, c.end);
         EXPECT_EQ(control.anchor(), c.anchor) << c.start << "," << c.end;
         EXPECT_EQ(control.caret(), c.caret) << c.start << "," << c.end;
@@ -240,7 +250,10 @@ struct FarEditCase {
     std::string typed;  // empty: Backspace
 };
 
-void PrintTo(const FarEditCase& edit, std::ostream* out) { *out << edit.name; }
+void PrintTo(const FarEditCase& edit, std::ostream* out)
+{
+    *out << edit.name;
+}
 
 class EditAfterLoneCr : public testing::TestWithParam<FarEditCase> {};
 
@@ -262,10 +275,11 @@ TEST_P(EditAfterLoneCr, rowsMatchAFreshWrap)
     EXPECT_EQ(control.lineCount(), fresh.lineCount());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EditAfterLoneCr, testing::Values(
-    FarEditCase{"lfTypedAfterCr", " " + repeated('x', 41) + "\ry", 43, 43, "\n"},
-    FarEditCase{"backspaceBetweenCrAndLf", " " + repeated('x', 41) + "\rZ\ny", 44, 44, ""},
-    FarEditCase{"lfTypedOverSelectionAfterCr", " " + repeated('x', 41) + "\rQy", 43, 44, "\n"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditAfterLoneCr,
+    testing::Values(FarEditCase{"lfTypedAfterCr", " " + repeated('x', 41) + "\ry", 43, 43, "\n"},
+                    FarEditCase{"backspaceBetweenCrAndLf", " " + repeated('x', 41) + "\rZ\ny", 44, 44, ""},
+                    FarEditCase{"lfTypedOverSelectionAfterCr", " " + repeated('x', 41) + "\rQy", 43, 44, "\n"}),
     [](const testing::TestParamInfo<FarEditCase>& info) { return std::string(info.param.name); });
 
 TEST(EditControl, typingReplacesSelection)
@@ -399,9 +413,11 @@ TEST(EditControl, clickPositions)
     EditControl control(8);
     TextEditing editing(control);
     control.setText("aaaa bbbb\r\nc");
-    struct Case { Offset row, column, offset; };
-    for (const Case& c : {Case{0, 2, 2}, Case{0, 30, 5}, Case{1, 30, 9}, Case{2, 0, 11},
-                          Case{9, 9, 12}, Case{-1, 1, 1}}) {
+    struct Case {
+        Offset row, column, offset;
+    };
+    for (const Case& c :
+         {Case{0, 2, 2}, Case{0, 30, 5}, Case{1, 30, 9}, Case{2, 0, 11}, Case{9, 9, 12}, Case{-1, 1, 1}}) {
         EXPECT_EQ(control.offsetFromRowColumn(c.row, c.column), c.offset) << c.row << "," << c.column;
     }
     editing.placeCaret(0, 30);
@@ -416,9 +432,11 @@ TEST(EditControl, clickPositions)
 TEST(EditControl, doubleClickSelectsBlankDelimitedWord)
 {
     const std::string text = "foo bar-baz  x\r\nq";
-    struct Case { Offset at, start, end; };
-    for (const Case& c : {Case{5, 4, 11}, Case{4, 4, 11}, Case{11, 4, 11}, Case{12, 11, 13},
-                          Case{0, 0, 3}, Case{15, 13, 14}, Case{14, 13, 14}, Case{17, 16, 17}}) {
+    struct Case {
+        Offset at, start, end;
+    };
+    for (const Case& c : {Case{5, 4, 11}, Case{4, 4, 11}, Case{11, 4, 11}, Case{12, 11, 13}, Case{0, 0, 3},
+                          Case{15, 13, 14}, Case{14, 13, 14}, Case{17, 16, 17}}) {
         EditControl control;
         TextEditing editing(control);
         control.setText(text);
@@ -618,20 +636,16 @@ TEST_P(EditControlAgainstReference, randomEditsKeepEveryRowAndQueryRight)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, EditControlAgainstReference, testing::Values(
-    RandomRun{8, 1, EditControl::defaultCapacity},
-    RandomRun{8, 2, EditControl::defaultCapacity},
-    RandomRun{42, 3, EditControl::defaultCapacity},
-    RandomRun{42, 4, EditControl::defaultCapacity},
-    RandomRun{12, 5, 300},
-    RandomRun{42, 6, EditControl::defaultCapacity, true},
-    RandomRun{42, 7, EditControl::defaultCapacity, true},
-    RandomRun{8, 8, EditControl::defaultCapacity, true},
-    RandomRun{42, 9, 9000, true},
-    RandomRun{8, 10, EditControl::defaultCapacity, false, 16},
-    RandomRun{42, 11, EditControl::defaultCapacity, false, 24},
-    RandomRun{12, 12, 300, false, 40},
-    RandomRun{42, 13, EditControl::defaultCapacity, true, 64},
-    RandomRun{8, 14, EditControl::defaultCapacity, true, 256}));
+INSTANTIATE_TEST_SUITE_P(
+    Runs, EditControlAgainstReference,
+    testing::Values(RandomRun{8, 1, EditControl::defaultCapacity}, RandomRun{8, 2, EditControl::defaultCapacity},
+                    RandomRun{42, 3, EditControl::defaultCapacity}, RandomRun{42, 4, EditControl::defaultCapacity},
+                    RandomRun{12, 5, 300}, RandomRun{42, 6, EditControl::defaultCapacity, true},
+                    RandomRun{42, 7, EditControl::defaultCapacity, true},
+                    RandomRun{8, 8, EditControl::defaultCapacity, true}, RandomRun{42, 9, 9000, true},
+                    RandomRun{8, 10, EditControl::defaultCapacity, false, 16},
+                    RandomRun{42, 11, EditControl::defaultCapacity, false, 24}, RandomRun{12, 12, 300, false, 40},
+                    RandomRun{42, 13, EditControl::defaultCapacity, true, 64},
+                    RandomRun{8, 14, EditControl::defaultCapacity, true, 256}));
 
 }  // namespace

@@ -73,10 +73,13 @@ TEST(NormalizeLineBreaks, agreesWithTheForwardVersionOnRandomBytes)
 
 TEST(NormalizePastedText, cutsAtNulAndNormalizes)
 {
-    struct Case { std::string in; std::string out; };
-    for (const Case& c : {Case{"a\r\nb", "a\r\nb"}, Case{"a\nb", "a\r\nb"}, Case{"a\rb", "a\r\nb"},
-                          Case{"\n\r", "\r\n\r\n"}, Case{"\r\r\n", "\r\n\r\n"}, Case{"end\r", "end\r\n"},
-                          Case{std::string("ab\0\ncd", 6), "ab"}, Case{"", ""}})
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    for (const Case& c :
+         {Case{"a\r\nb", "a\r\nb"}, Case{"a\nb", "a\r\nb"}, Case{"a\rb", "a\r\nb"}, Case{"\n\r", "\r\n\r\n"},
+          Case{"\r\r\n", "\r\n\r\n"}, Case{"end\r", "end\r\n"}, Case{std::string("ab\0\ncd", 6), "ab"}, Case{"", ""}})
         EXPECT_EQ(normalizePastedText(c.in), c.out);
 }
 

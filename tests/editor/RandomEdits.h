@@ -32,12 +32,12 @@ inline testing::AssertionResult sameAsReference(const EditControl& control, cons
     for (Offset row = 0; row < control.lineCount(); ++row) {
         const Offset start = rows[static_cast<std::size_t>(row)];
         if (control.lineIndex(row) != start)
-            return testing::AssertionFailure() << "row " << row << " starts at " << control.lineIndex(row)
-                                               << ", expected " << start;
+            return testing::AssertionFailure()
+                   << "row " << row << " starts at " << control.lineIndex(row) << ", expected " << start;
         if (control.lineLength(start) != model.rowLength(row))
             return testing::AssertionFailure() << "row " << row << " length " << control.lineLength(start);
-        if (control.rowText(row) != model.text().substr(static_cast<std::size_t>(start),
-                                                        static_cast<std::size_t>(model.rowLength(row))))
+        if (control.rowText(row)
+            != model.text().substr(static_cast<std::size_t>(start), static_cast<std::size_t>(model.rowLength(row))))
             return testing::AssertionFailure() << "row " << row << " text differs";
     }
     if (control.lineIndex(control.lineCount()) != -1)
@@ -70,7 +70,8 @@ inline std::string randomPiece(std::mt19937& random, int width, bool longWords =
     case 6: return "\t";
     case 7: return "ab cd ";
     case 8: return " x";
-    case 9: case 10: {
+    case 9:
+    case 10: {
         static const char* const before[] = {" ", "\r", "\r\n "};
         static const char* const after[] = {"\r", "\n", " ", "\t", "\r\n"};
         const int length = std::max(1, width + upTo(3) - 3);
@@ -105,14 +106,16 @@ inline void randomOperation(std::mt19937& random, EditControl& control, Referenc
         EXPECT_EQ(control.setText(whole), model.setText(whole));
         break;
     }
-    case 1: case 2: {
+    case 1:
+    case 2: {
         const Offset start = offset();
         const Offset end = offset();
         control.select(start, end);
         model.select(start, end);
         break;
     }
-    case 3: case 4: {
+    case 3:
+    case 4: {
         const std::string piece = randomPiece(random, width);
         for (const char c : piece) {  // one key at a time, as typed
             editing.typeText(std::string(1, c));
@@ -126,11 +129,26 @@ inline void randomOperation(std::mt19937& random, EditControl& control, Referenc
         model.paste(pasted);
         break;
     }
-    case 6: editing.backspace(); model.backspace(); break;
-    case 7: editing.deleteForward(); model.deleteForward(); break;
-    case 8: editing.deleteSelection(); model.deleteSelection(); break;
-    case 9: editing.undo(); model.undo(); break;
-    case 10: editing.redo(); model.redo(); break;
+    case 6:
+        editing.backspace();
+        model.backspace();
+        break;
+    case 7:
+        editing.deleteForward();
+        model.deleteForward();
+        break;
+    case 8:
+        editing.deleteSelection();
+        model.deleteSelection();
+        break;
+    case 9:
+        editing.undo();
+        model.undo();
+        break;
+    case 10:
+        editing.redo();
+        model.redo();
+        break;
     case 11: {
         const std::string replacement = text(2);
         control.replaceSel(replacement);
@@ -149,7 +167,10 @@ inline void randomOperation(std::mt19937& random, EditControl& control, Referenc
         model.charRight(extend);
         break;
     }
-    case 14: editing.selectAll(); model.selectAll(); break;
+    case 14:
+        editing.selectAll();
+        model.selectAll();
+        break;
     default:
         editing.typeText("\r\n");
         model.typeText("\r\n");

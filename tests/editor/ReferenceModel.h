@@ -13,7 +13,11 @@ class ReferenceModel {
 public:
     using Offset = std::int64_t;
 
-    explicit ReferenceModel(int width) : width(width) { rewrap(); }
+    explicit ReferenceModel(int width)
+        : width(width)
+    {
+        rewrap();
+    }
 
     const std::string& text() const { return bytes; }
     const std::vector<Offset>& rowStarts() const { return rows; }
@@ -73,8 +77,14 @@ public:
         runOpen = false;
     }
 
-    void typeText(std::string_view text) { undoable(Kind::Typing, [&] { return replaceSelection(fitting(text)); }); }
-    void paste(std::string_view text) { undoable(Kind::Other, [&] { return replaceSelection(fitting(text)); }); }
+    void typeText(std::string_view text)
+    {
+        undoable(Kind::Typing, [&] { return replaceSelection(fitting(text)); });
+    }
+    void paste(std::string_view text)
+    {
+        undoable(Kind::Other, [&] { return replaceSelection(fitting(text)); });
+    }
 
     void backspace()
     {
@@ -160,8 +170,8 @@ private:
 
     bool isPair(Offset at) const
     {
-        return at >= 0 && at + 1 < length() && bytes[static_cast<std::size_t>(at)] == '\r' &&
-               bytes[static_cast<std::size_t>(at + 1)] == '\n';
+        return at >= 0 && at + 1 < length() && bytes[static_cast<std::size_t>(at)] == '\r'
+               && bytes[static_cast<std::size_t>(at + 1)] == '\n';
     }
     bool betweenPair(Offset at) const { return at > 0 && isPair(at - 1); }
     static bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -172,8 +182,8 @@ private:
         const std::string before = bytes;
         const Offset anchorBefore = anchorAt;
         const Offset caretBefore = caretAt;
-        const bool continues = runOpen && kind != Kind::Other && anchorAt == caretAt && !undoStack.empty() &&
-                               undoStack.back().kind == kind && undoStack.back().caretAfter == caretAt;
+        const bool continues = runOpen && kind != Kind::Other && anchorAt == caretAt && !undoStack.empty()
+                               && undoStack.back().kind == kind && undoStack.back().caretAfter == caretAt;
         if (!change())
             return;  // nothing removed, nothing inserted: no step
         redoStack.clear();

@@ -43,14 +43,15 @@ TEST_P(WrappedTextRuns, joinOnlyRowsCutInsideAWord)
     EXPECT_EQ(runsOf(text), GetParam().runs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WrappedTextRuns, testing::Values(
-    RunCase{"emptyText", "", {{0, 0}}},
-    RunCase{"longWord", repeated('w', 17), {{0, 2}}},
-    RunCase{"wordsBreakAtBlanks", "aaaa bbbb cccc", {{0, 0}, {5, 0}, {10, 0}}},
-    RunCase{"blankJustBeforeTheWidthIsNoCut", "aaaaaaa bbbbbbbbbbb", {{0, 0}, {8, 1}}},
-    RunCase{"hangingBlankEndsTheRun", repeated('w', 16) + " x", {{0, 1}, {17, 0}}},
-    RunCase{"lineBreakAtTheWidthEndsTheRun", repeated('w', 8) + "\r\n" + repeated('w', 9), {{0, 0}, {10, 1}}},
-    RunCase{"loneCrAtTheWidthIsCut", repeated('w', 8) + "\rw", {{0, 1}}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrappedTextRuns,
+    testing::Values(
+        RunCase{"emptyText", "", {{0, 0}}}, RunCase{"longWord", repeated('w', 17), {{0, 2}}},
+        RunCase{"wordsBreakAtBlanks", "aaaa bbbb cccc", {{0, 0}, {5, 0}, {10, 0}}},
+        RunCase{"blankJustBeforeTheWidthIsNoCut", "aaaaaaa bbbbbbbbbbb", {{0, 0}, {8, 1}}},
+        RunCase{"hangingBlankEndsTheRun", repeated('w', 16) + " x", {{0, 1}, {17, 0}}},
+        RunCase{"lineBreakAtTheWidthEndsTheRun", repeated('w', 8) + "\r\n" + repeated('w', 9), {{0, 0}, {10, 1}}},
+        RunCase{"loneCrAtTheWidthIsCut", repeated('w', 8) + "\rw", {{0, 1}}}),
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 TEST(WrappedText, editInsideAHugeWordKeepsItOneRun)
@@ -80,7 +81,10 @@ struct FarEdit {
     std::string inserted;
 };
 
-void PrintTo(const FarEdit& edit, std::ostream* out) { *out << edit.name; }
+void PrintTo(const FarEdit& edit, std::ostream* out)
+{
+    *out << edit.name;
+}
 
 class WrappedTextFarEdit : public testing::TestWithParam<FarEdit> {};
 
@@ -96,11 +100,11 @@ TEST_P(WrappedTextFarEdit, rewrapsFromTheRowThatLooksAtTheEdit)
     EXPECT_EQ(text.rowCount(), fresh.rowCount());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WrappedTextFarEdit, testing::Values(
-    FarEdit{"LfPairsCrPastTheWidth", 8, " wwwwwww\ry", 9, 0, "\n"},
-    FarEdit{"RemovalJoinsCrAndLfPastTheWidth", 8, " wwwwwww\rZ\ny", 9, 1, ""},
-    FarEdit{"LfAfterLoneCrEndingHangingBlanks", 1, "a   \rb", 5, 0, "\n"}),
-    [](const testing::TestParamInfo<FarEdit>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WrappedTextFarEdit,
+                         testing::Values(FarEdit{"LfPairsCrPastTheWidth", 8, " wwwwwww\ry", 9, 0, "\n"},
+                                         FarEdit{"RemovalJoinsCrAndLfPastTheWidth", 8, " wwwwwww\rZ\ny", 9, 1, ""},
+                                         FarEdit{"LfAfterLoneCrEndingHangingBlanks", 1, "a   \rb", 5, 0, "\n"}),
+                         [](const testing::TestParamInfo<FarEdit>& info) { return std::string(info.param.name); });
 
 std::string randomPiece(std::mt19937& random)
 {
@@ -132,7 +136,8 @@ TEST(WrappedText, randomEditsKeepTheRunsOfAFreshWrap)
             }
             const Offset position = std::uniform_int_distribution<Offset>(0, text.length())(random);
             const Offset most = random() % 8 == 0 ? 5000 : 3;
-            const Offset removed = std::uniform_int_distribution<Offset>(0, std::min(most, text.length() - position))(random);
+            const Offset removed = std::uniform_int_distribution<Offset>(0, std::min(most, text.length() - position))(
+                random);
             const std::string inserted = random() % 3 == 0 ? std::string() : randomPiece(random);
             log << position << '-' << removed << '+' << inserted.size() << ' ';
             text.replace(position, removed, inserted);

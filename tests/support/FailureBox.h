@@ -44,4 +44,4 @@ inline std::shared_ptr<FailureBox> readNextFailureBox()
     return shown;
 }
 
-}
+}  // namespace GuiTest

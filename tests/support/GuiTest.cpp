@@ -61,4 +61,4 @@ void movePointer(const QPoint& globalPos)
     runEventLoop(30);
 }
 
-}
+}  // namespace GuiTest

@@ -27,4 +27,4 @@ bool showActive(QWidget& window);
 // Moves the pointer to a global point and lets the program see it.
 void movePointer(const QPoint& globalPos);
 
-}
+}  // namespace GuiTest

@@ -17,7 +17,8 @@ int main(int argc, char** argv)
     const QByteArray config = (home.path() + "/config").toUtf8();
     QDir().mkpath(QString::fromUtf8(runtime));
     QDir().mkpath(QString::fromUtf8(config));
-    QFile::setPermissions(QString::fromUtf8(runtime), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(QString::fromUtf8(runtime),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
     setenv("XDG_CONFIG_HOME", config.constData(), 1);
     if (!getenv("QT_QPA_PLATFORM"))

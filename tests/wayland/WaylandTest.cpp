@@ -91,7 +91,7 @@ protected:
     std::unique_ptr<TForm1> form;
 };
 
-}
+}  // namespace
 
 TEST_F(WaylandTest, startsWithItsSizeAndTextsAndTheCompositorPlacesIt)
 {
@@ -153,13 +153,15 @@ TEST_F(WaylandTest, saveAndOpenThroughTheirDialogsKeepTheExactBytes)
     EXPECT_EQ(title, QStringLiteral("Speichern unter"));
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("Gr\xfc\xdf" "e\r\nZeile 2"));
+    EXPECT_EQ(file.readAll(), QByteArray("Gr\xfc\xdf"
+                                         "e\r\nZeile 2"));
 
     QTest::keyClicks(form->Memo1, QStringLiteral(" weg"));
     whenFileDialogShown(title, saved);
     QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(form->RxSpeedButton2));
     EXPECT_EQ(title, QStringLiteral("Öffnen"));
-    EXPECT_EQ(text(), "Gr\xfc\xdf" "e\r\nZeile 2");
+    EXPECT_EQ(text(), "Gr\xfc\xdf"
+                      "e\r\nZeile 2");
 }
 
 // Tool tips show only over the active window, which needs a seat: they are
@@ -193,7 +195,7 @@ TEST_F(WaylandTest, theAboutDialogShowsItsTextsAndClosesOnReturn)
         const auto closeAnyway = qScopeGuard([box] { box->close(); });
         exposed = QTest::qWaitForWindowExposed(box);
         shown = box->Name->caption() + " " + box->Extrainfo->caption() + " " + QString::number(box->width()) + "x"
-            + QString::number(box->height());
+                + QString::number(box->height());
         // The keys go where the focus would be if the compositor gave it.
         QTest::keyClick(box->OKButton, Qt::Key_Escape);
         QTest::keyClick(box->OKButton, Qt::Key_Return);
