@@ -182,7 +182,7 @@ void NormalizeLineFeedsOnly(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(PlainRead)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(SetText)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMillisecond);

@@ -146,7 +146,7 @@ void writeInPlace(FileDescriptor& file, off_t oldSize, const EditControl& contro
         throwWriteError();
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 

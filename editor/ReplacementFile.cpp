@@ -72,7 +72,7 @@ bool dropsOnWrite(const std::string& name)
     return name == "security.capability";
 }
 
-} // namespace
+}  // namespace
 
 ReplacementFile::ReplacementFile(std::string folder, const FileDescriptor* original, const struct stat* originalStatus)
     : folder(std::move(folder))

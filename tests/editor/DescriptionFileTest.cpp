@@ -808,4 +808,4 @@ TEST_F(DescriptionFileTest, fileWithTwoNamesIsWrittenInPlace)
     EXPECT_EQ(entries(), (std::set<std::string>{"FILE_ID.DIZ", "zweiter Name"}));
 }
 
-} // namespace
+}  // namespace

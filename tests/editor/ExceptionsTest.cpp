@@ -36,4 +36,4 @@ TEST(Exceptions, everyKindCarriesItsMessageThroughTheCommonBase)
     EXPECT_EQ(messageOf(EInvalidOperation("Text überschreitet Memo-Kapazität")), "Text überschreitet Memo-Kapazität");
 }
 
-} // namespace
+}  // namespace
