@@ -12,8 +12,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -150,28 +152,59 @@ void writeInPlace(FileDescriptor& file, off_t oldSize, const EditControl& contro
 
 namespace {
 
+// Fresh memory is faulted in a page at a time on its first write, which
+// costs about as much as reading the file; asking for a block's whole pages
+// at once costs a fraction of that. Only a hint: on failure the writes fault
+// them in as usual.
+void populatePages(char* bytes, std::size_t count)
+{
+    constexpr std::uintptr_t page = 4096;
+    const auto first = (reinterpret_cast<std::uintptr_t>(bytes) + page - 1) & ~(page - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(bytes) + count) & ~(page - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
+
 struct FileText {
     GrowingText text;
     bool cutAtNul = false;  // then the file's content cannot equal any text
 };
 
 // The file's bytes up to its first NUL, each lone CR and LF turned into CR
-// LF, read straight into the blocks of a text a block at a time: a file whose
-// text ends early costs no more than that text, and a text over capacity is
-// refused as soon as it gets there.
+// LF, read a block at a time into the blocks of a text and wrapped while they
+// are in the cache: a file whose text ends early costs no more than that
+// text, and a text over capacity is refused as soon as it gets there.
+//
+// A block is read straight into its place, and its line breaks are visited
+// in one pass up to the first lone one; only from there is it spread in
+// place. After a block with lone breaks the file likely has no other kind,
+// so the next block is read aside and copied in spread, in one pass as well.
 FileText readText(const FileDescriptor& file, std::size_t size, const EditControl& control, const std::string& path)
 {
     constexpr auto blockBytes = static_cast<std::size_t>(EditControl::defaultBlockBytes);
     FileText result{GrowingText(control.wrapWidth())};
     GrowingText& text = result.text;
+    std::unique_ptr<char[]> aside;
+    bool readAside = false;
     std::size_t left = size;
     // A block's last CR goes to the next block, where its LF would be.
     bool carriageReturnHeld = false;
     for (bool done = false; !done;) {
         const std::size_t held = carriageReturnHeld ? 1 : 0;
         const std::size_t wanted = std::min(left, blockBytes);
-        // Room for a few lone line breaks, so that normalising seldom needs a new place for the block.
-        char* block = text.appendBlock(static_cast<EditControl::Offset>(held + wanted + wanted / 16));
+        const EditControl::Offset base = text.size();
+        EditControl::Offset wrapBase = base;  // where the offsets given to wrapAt count from
+        const auto wrapAt = [&text, &wrapBase](std::size_t carriageReturn) {
+            text.wrapLineBreak(wrapBase + static_cast<EditControl::Offset>(carriageReturn));
+        };
+        if (readAside && !aside)
+            aside = std::make_unique_for_overwrite<char[]>(blockBytes + 1);
+        // Room for a few lone line breaks, so that spreading seldom needs a new place for the block.
+        char* block = aside.get();
+        if (!readAside) {
+            block = text.appendBlock(static_cast<EditControl::Offset>(held + wanted + wanted / 16));
+            populatePages(block, held + wanted);
+        }
         if (carriageReturnHeld)
             block[0] = '\r';
         std::size_t got = 0;
@@ -187,13 +220,40 @@ FileText readText(const FileDescriptor& file, std::size_t size, const EditContro
         }
         carriageReturnHeld = !done && length > 0 && block[length - 1] == '\r';
         length -= carriageReturnHeld ? 1 : 0;
-        const std::size_t added = countLoneLineBreaks({block, length});
-        block = text.resizeLastBlock(static_cast<EditControl::Offset>(length + added));
-        if (added > 0)
-            spreadLineBreaks(block, length, added);
+
+        if (readAside) {
+            // Room for a few lone breaks; only a block with more of them is counted.
+            const std::size_t room = length + length / 16;
+            SpreadCopy copied{0, 0};
+            if (length > 0) {
+                char* spread = text.appendBlock(static_cast<EditControl::Offset>(room));
+                populatePages(spread, room);
+                copied = copySpreadingLineBreaks(block, length, spread, room, wrapAt);
+                if (copied.read < length) {
+                    const std::size_t rest = length - copied.read;
+                    const std::size_t needed = copied.written + rest + countLoneLineBreaks({block + copied.read, rest});
+                    spread = text.resizeLastBlock(static_cast<EditControl::Offset>(needed));
+                    wrapBase = base + static_cast<EditControl::Offset>(copied.written);
+                    copySpreadingLineBreaks(block + copied.read, rest, spread + copied.written, needed - copied.written,
+                                            wrapAt);
+                    copied = {length, needed};
+                }
+                text.resizeLastBlock(static_cast<EditControl::Offset>(copied.written));
+            }
+            text.wrappedTo(text.size());
+            readAside = copied.written > length;
+        } else {
+            const std::size_t lone = visitPairsUpToLoneBreak(block, length, wrapAt);
+            const std::size_t added = countLoneLineBreaks({block + lone, length - lone});
+            block = text.resizeLastBlock(static_cast<EditControl::Offset>(length + added));
+            if (added > 0)
+                spreadLineBreaks(block + lone, length - lone, added);
+            text.wrappedTo(base + static_cast<EditControl::Offset>(lone));
+            text.wrapNewBytes();
+            readAside = added > 0;
+        }
         if (text.size() > control.capacity())
             throwOverCapacity();
-        text.wrapNewBytes();
     }
     text.finish();
     return result;

@@ -157,19 +157,30 @@ std::string_view GrowingText::Source::window(Offset from, Offset to) const
 // needs no byte past the line's CR LF.
 void GrowingText::wrapNewBytes()
 {
-    const Source source{*this};
-    forEachLineBreak(bytes, wrapped, bytes.size(), afterCarriageReturn, [&](Offset carriageReturn) {
-        while (carriageReturn - rowStart > width) {
-            const wraprule::RowEnd end = wraprule::endOfRow(source, rowStart, width);
-            rows.append(end.next, end.cut);
-            rowStart = end.next;
-            if (rowStart == carriageReturn + 2)
-                return;
-        }
-        rows.append(carriageReturn + 2, false);
-        rowStart = carriageReturn + 2;
-    });
+    forEachLineBreak(bytes, wrapped, bytes.size(), afterCarriageReturn,
+                     [this](Offset carriageReturn) { wrapLineBreak(carriageReturn); });
     wrapped = bytes.size();
+}
+
+void GrowingText::wrapLongLine(Offset carriageReturn)
+{
+    assert(carriageReturn + 1 < bytes.size());
+    while (carriageReturn - rowStart > width) {
+        const wraprule::RowEnd end = wraprule::endOfRow(Source{*this}, rowStart, width);
+        rows.append(end.next, end.cut);
+        rowStart = end.next;
+        if (rowStart == carriageReturn + 2)
+            return;
+    }
+    rows.append(carriageReturn + 2, false);
+    rowStart = carriageReturn + 2;
+}
+
+void GrowingText::wrappedTo(Offset end)
+{
+    assert(end >= wrapped && end <= bytes.size() && rowStart <= end);
+    wrapped = end;
+    afterCarriageReturn = false;
 }
 
 void GrowingText::finish()

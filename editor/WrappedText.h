@@ -24,10 +24,25 @@ public:
     char* appendBlock(Offset count) { return bytes.appendBlock(count); }
     char* resizeLastBlock(Offset count) { return bytes.resizeLastBlock(count); }
     void wrapNewBytes();  // rows for the bytes added since the last call
+    // For a reader that finds the line breaks itself, instead of
+    // wrapNewBytes: the CR of each CR LF added, in order, once its LF is
+    // there; then where the bytes given end, which is not after a CR.
+    void wrapLineBreak(Offset carriageReturn)  // inline: a load calls it for every line
+    {
+        if (carriageReturn - rowStart > width) {
+            wrapLongLine(carriageReturn);
+            return;
+        }
+        rows.append(carriageReturn + 2, false);
+        rowStart = carriageReturn + 2;
+    }
+    void wrappedTo(Offset end);
     void finish();  // the rows after the last line break; nothing may be added afterwards
 
 private:
     friend class WrappedText;
+
+    void wrapLongLine(Offset carriageReturn);
 
     // The wrap rule's view of the bytes so far.
     struct Source {

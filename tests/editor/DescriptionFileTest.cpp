@@ -2,6 +2,8 @@
 
 #include "EditControl.h"
 #include "Exceptions.h"
+#include "LineBreaks.h"
+#include "ReferenceModel.h"
 #include "TextEditing.h"
 
 #include <gtest/gtest.h>
@@ -312,6 +314,62 @@ TEST_F(DescriptionFileTest, lineBreaksAcrossReadsAreNormalizedLikeAnyOther)
     EXPECT_EQ(loaded.size(), expected.size());
 }
 
+// Each block read is scanned once: in place while its breaks are CR LF,
+// copied in spread after a block with lone breaks, and counted first when it
+// has more of them than room. Whatever the mix and wherever the blocks
+// change, the text and its rows are those of the whole file at once.
+TEST_F(DescriptionFileTest, everyMixOfBlocksGivesTheTextAndRowsOfTheWholeFile)
+{
+    const std::function<std::string(std::mt19937&)> pieces[] = {
+        [](std::mt19937& random) {  // lines ending in CR LF, some longer than a row, with blanks to wrap at
+            return std::string(std::uniform_int_distribution<int>(0, 90)(random), 'w').replace(0, 0, "a b  c ")
+                   + "\r\n";
+        },
+        [](std::mt19937& random) { return std::string(std::uniform_int_distribution<int>(0, 50)(random), 'l') + "\n"; },
+        [](std::mt19937& random) { return std::string(std::uniform_int_distribution<int>(0, 50)(random), 'r') + "\r"; },
+        [](std::mt19937&) { return std::string(300, '\n'); },  // more lone breaks than the room of a block
+        [](std::mt19937&) { return std::string(70000, 'x'); },  // a word over more than a block
+        [](std::mt19937& random) {  // anything
+            std::string bytes(std::uniform_int_distribution<int>(0, 40)(random), ' ');
+            for (char& byte : bytes)
+                byte = " a\r\n"[std::uniform_int_distribution<int>(0, 3)(random)];
+            return bytes;
+        },
+    };
+    std::mt19937 random(2024);
+    for (int file = 0; file < 6; ++file) {
+        SCOPED_TRACE(file);
+        std::string bytes;
+        for (std::size_t stretch = 0; bytes.size() < 600000; ++stretch) {
+            // One kind of piece for a stretch of about a block, so that blocks of one kind follow each other
+            // and kinds change inside blocks; the first file puts lines ending in CR LF before every other kind.
+            const std::size_t kind = file > 0           ? std::uniform_int_distribution<std::size_t>(0, 99)(random)
+                                     : stretch % 2 == 0 ? 0
+                                                        : 1 + stretch / 2;
+            const auto& piece = pieces[kind % std::size(pieces)];
+            for (const std::size_t end =
+                     bytes.size() + std::uniform_int_distribution<std::size_t>(20000, 100000)(random);
+                 bytes.size() < end;)
+                bytes += piece(random);
+        }
+        if (file % 3 == 1)
+            bytes.back() = '\r';
+        if (file % 3 == 2)
+            bytes.insert(bytes.size() - 100000, 1, '\0');
+
+        loadFromFile(control, writeFile("gemischt.diz", bytes));
+        const std::string expected = normalizePastedText(bytes);
+        ASSERT_EQ(control.text(), expected);
+        ReferenceModel model(control.wrapWidth());
+        model.replaceSel(expected);
+        std::vector<EditControl::Offset> rows;
+        for (EditControl::Offset row = 0; row < control.lineCount(); ++row)
+            rows.push_back(control.lineIndex(row));
+        EXPECT_EQ(rows, model.rowStarts());
+        control.checkInvariants();
+    }
+}
+
 // Reading stops at the first NUL: bytes after it never reach the text, so a
 // huge file of zeros costs nothing, and only what comes before the NUL has to
 // fit into the capacity.
@@ -420,7 +478,7 @@ TEST_F(DescriptionFileTest, permissionsDecideAsForAnOrdinaryUser)
         const char* name;
         std::function<void()> action;
         std::string outcome;
-        std::string path;     // a file to look at afterwards
+        std::string path;  // a file to look at afterwards
         std::string content;  // and what it must hold
     } cases[] = {
         {"read-only file in a writable folder", [&] { save("neu", readOnlyFile); },
@@ -499,7 +557,7 @@ TEST_F(DescriptionFileTest, inPlaceSaveOnAFullDiskLeavesTheOldContentWhole)
     const struct {
         const char* name;
         off_t length;  // the old file's length
-        bool sparse;   // only its first and last bytes are written
+        bool sparse;  // only its first and last bytes are written
     } cases[] = {
         {"sparse file longer than the text", 1024 * 1024, true},
         {"file shorter than the text", 8 * 1024, false},

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -68,6 +71,80 @@ TEST(NormalizeLineBreaks, agreesWithTheForwardVersionOnRandomBytes)
         for (int i = length(generator); i > 0; --i)
             bytes += alphabet[pick(generator)];
         ASSERT_EQ(normalized(bytes), referenceNormalization(bytes)) << testing::PrintToString(bytes);
+    }
+}
+
+// Mostly letters and CR LF, so that runs of pairs cross vector steps, with
+// now and then a lone CR or LF.
+std::string randomBytes(std::mt19937& generator, int loneOneIn)
+{
+    std::string bytes;
+    for (int i = std::uniform_int_distribution<int>(0, 60)(generator); i > 0; --i) {
+        const int pick = std::uniform_int_distribution<int>(0, 5 * loneOneIn - 1)(generator);
+        bytes += pick == 0 ? "\r" : pick == 1 ? "\n" : pick % 5 == 0 ? "\r\n" : "a";
+    }
+    return bytes;
+}
+
+// The first lone CR or LF; a CR at the end is lone.
+std::size_t firstLoneBreak(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        else if (bytes[i] == '\r' || bytes[i] == '\n')
+            return i;
+    }
+    return bytes.size();
+}
+
+// Offsets of the CR of every CR LF.
+std::vector<std::size_t> pairsIn(std::string_view bytes)
+{
+    std::vector<std::size_t> pairs;
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && bytes[i + 1] == '\n')
+            pairs.push_back(i++);
+    }
+    return pairs;
+}
+
+TEST(VisitPairsUpToLoneBreak, visitsEveryPairBeforeTheFirstLoneBreakAndStopsThere)
+{
+    std::mt19937 generator(815);
+    for (int round = 0; round < 5000; ++round) {
+        const std::string bytes = randomBytes(generator, 1 + round % 20);
+        std::vector<std::size_t> visited;
+        const std::size_t stop = visitPairsUpToLoneBreak(bytes.data(), bytes.size(),
+                                                         [&](std::size_t offset) { visited.push_back(offset); });
+        ASSERT_EQ(stop, firstLoneBreak(bytes)) << testing::PrintToString(bytes);
+        ASSERT_EQ(visited, pairsIn(std::string_view(bytes).substr(0, stop))) << testing::PrintToString(bytes);
+    }
+}
+
+TEST(CopySpreadingLineBreaks, copiesAsNormalizingDoesAndStopsWhereRoomRunsOut)
+{
+    std::mt19937 generator(4712);
+    for (int round = 0; round < 5000; ++round) {
+        const std::string bytes = randomBytes(generator, 1 + round % 5);
+        const std::size_t normalSize = referenceNormalization(bytes).size();
+        for (const std::size_t room : {normalSize, (bytes.size() + normalSize) / 2, bytes.size()}) {
+            SCOPED_TRACE(testing::PrintToString(bytes) + " into " + std::to_string(room));
+            const auto out = std::make_unique<char[]>(room);  // exactly the room, for the address sanitizer
+            std::vector<std::size_t> visited;
+            const SpreadCopy copied = copySpreadingLineBreaks(bytes.data(), bytes.size(), out.get(), room,
+                                                              [&](std::size_t offset) { visited.push_back(offset); });
+            ASSERT_LE(copied.written, room);
+            const std::string_view written(out.get(), copied.written);
+            ASSERT_EQ(written, referenceNormalization(std::string_view(bytes).substr(0, copied.read)));
+            ASSERT_EQ(visited, pairsIn(written));
+            if (copied.read < bytes.size()) {
+                // Stopped before a lone break that the room left could not take.
+                ASSERT_LT(room, normalSize);
+                ASSERT_EQ(firstLoneBreak(std::string_view(bytes).substr(copied.read)), 0u);
+                ASSERT_EQ(room - copied.written, bytes.size() - copied.read);
+            }
+        }
     }
 }
 
