@@ -59,8 +59,6 @@ public:
     void setCapacity(Offset capacity);  // lower for tests; never above defaultCapacity
     int wrapWidth() const;
 
-    // --- What the text area widget needs ---
-
     // --- Reads for the text area widget; its editing is TextEditing's ---
 
     Offset caret() const;
