@@ -17,12 +17,6 @@ KEYS=${KEYS:-400}
 ROUNDS=${ROUNDS:-5}
 
 source "$ROOT/tests/e2e/lib.bash"
-CLIP_PID=""
-stop_bench() {
-    [ -n "$CLIP_PID" ] && kill "$CLIP_PID" 2>/dev/null || true
-    stop_all
-}
-trap stop_bench EXIT
 
 start_display
 WORK=$E2E_HOME
@@ -34,7 +28,7 @@ for row in $(seq 1 15); do
     [ "$row" -lt 15 ] && printf '\n'
 done >"$WORK/full.txt"
 xclip -selection clipboard -quiet <"$WORK/full.txt" >/dev/null 2>&1 &
-CLIP_PID=$!
+stop_on_exit $!
 
 cpu_ns() { cut -d' ' -f1 "/proc/$KLADDO_PID/schedstat"; }
 

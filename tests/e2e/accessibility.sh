@@ -18,8 +18,7 @@ reader() {
 
 start_display
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_HOME/at-spi.log" 2>&1 &
-BUS_PID=$!
-trap 'kill $BUS_PID 2>/dev/null; stop_all' EXIT
+stop_on_exit $!
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_kladdo "$BINARY"
 window_geometry

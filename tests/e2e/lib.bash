@@ -8,6 +8,7 @@ trap 'echo "FAIL: line $LINENO of ${BASH_SOURCE[0]}: $BASH_COMMAND" >&2' ERR
 XVFB_PID=""
 KLADDO_PID=""
 E2E_HOME=""
+HELPER_PIDS=()
 
 xdpyinfo_quiet() {
     xdpyinfo >/dev/null 2>&1
@@ -166,7 +167,17 @@ fail() {
     exit 1
 }
 
+# Processes a script starts beside the program (a compositor, a bus, a
+# clipboard owner); stop_all ends them first.
+stop_on_exit() {
+    HELPER_PIDS+=("$@")
+}
+
 stop_all() {
+    local pid
+    for pid in "${HELPER_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
     [ -n "$KLADDO_PID" ] && kill "$KLADDO_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     [ -n "$E2E_HOME" ] && rm -rf "$E2E_HOME"

@@ -7,14 +7,6 @@ ARTIFACTS=$2
 source "$(dirname "$0")/lib.bash"
 trap 'fail "stopped at line $LINENO: $BASH_COMMAND"' ERR
 
-OWNER_PIDS=()
-stop_primary() {
-    for pid in "${OWNER_PIDS[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    stop_all
-}
-trap stop_primary EXIT
 
 # Polls for up to 10 s until selection $1 holds exactly the bytes of printf's $2.
 expect_selection() {
@@ -39,7 +31,7 @@ window_geometry
 
 # Another program's text with an umlaut and an LF goes in through Ctrl+V.
 printf 'eins zwei ä\ndrei' | xclip -selection clipboard -quiet >/dev/null 2>&1 &
-OWNER_PIDS+=($!)
+stop_on_exit $!
 expect_selection clipboard 'eins zwei \xc3\xa4\ndrei'
 click_at 150 200
 xdotool key ctrl+v
@@ -61,7 +53,7 @@ xclip -o -selection primary >/dev/null 2>&1 && fail "PRIMARY still offered after
 
 # A middle click pastes another program's PRIMARY where the pointer is.
 printf 'neu ' | xclip -selection primary -quiet >/dev/null 2>&1 &
-OWNER_PIDS+=($!)
+stop_on_exit $!
 expect_primary 'neu '
 xdotool mousemove --sync $((WIN_X + $(cell_x 5) - 3)) $((WIN_Y + $(cell_y 0))) click 2
 xdotool key ctrl+a

@@ -11,16 +11,10 @@ fi
 source "$(dirname "$0")/lib.bash"
 trap 'fail "stopped at line $LINENO: $BASH_COMMAND"' ERR
 
-LAUNCHER_PID=""
-stop_accessibility() {
-    [ -n "$LAUNCHER_PID" ] && kill "$LAUNCHER_PID" 2>/dev/null || true
-    stop_all
-}
-trap stop_accessibility EXIT
 
 start_display
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_HOME/at-spi.log" 2>&1 &
-LAUNCHER_PID=$!
+stop_on_exit $!
 bus_up=""
 for _ in $(seq 1 100); do
     if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \

@@ -13,8 +13,7 @@ export XDG_RUNTIME_DIR="$E2E_HOME/runtime" XDG_CONFIG_HOME="$E2E_HOME/config" HO
 unset DISPLAY
 weston --backend=headless-backend.so --socket=kladdo-test --width=1024 --height=768 --idle-time=0 \
     >"$E2E_HOME/weston.log" 2>&1 &
-WESTON_PID=$!
-trap 'kill $WESTON_PID 2>/dev/null; stop_all' EXIT
+stop_on_exit $!
 wait_until 20 test -S "$XDG_RUNTIME_DIR/kladdo-test" || fail "weston did not start: $(cat "$E2E_HOME/weston.log")"
 export WAYLAND_DISPLAY=kladdo-test QT_QPA_PLATFORM=wayland
 # Qt's input method for Wayland asks the seat, which a headless compositor lacks.

@@ -12,8 +12,7 @@ start_display
 printf '[keyboard]\nrepeat-rate=0\n' >"$E2E_HOME/weston.ini"
 weston --config="$E2E_HOME/weston.ini" --backend=x11-backend.so --socket=kladdo-test --width=1024 --height=768 --idle-time=0 \
     >"$E2E_HOME/weston.log" 2>&1 &
-WESTON_PID=$!
-trap 'kill $WESTON_PID 2>/dev/null; stop_all' EXIT
+stop_on_exit $!
 wait_until 20 test -S "$XDG_RUNTIME_DIR/kladdo-test" || fail "weston did not start: $(cat "$E2E_HOME/weston.log")"
 
 # The protocol log tells when a window has appeared and has the keyboard.

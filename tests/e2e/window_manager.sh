@@ -8,8 +8,7 @@ source "$(dirname "$0")/lib.bash"
 
 start_display
 openbox >"$E2E_HOME/openbox.log" 2>&1 &
-WM_PID=$!
-trap 'kill $WM_PID 2>/dev/null; stop_all' EXIT
+stop_on_exit $!
 wm_running() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
