@@ -76,4 +76,5 @@ awk -v e="$(median <"$E2E_HOME/empty")" -v s="$(median <"$E2E_HOME/small")" -v f
     -v m="$(median <"$E2E_HOME/middle")" \
     'BEGIN { printf "ratio 100 MB / empty: %.2f   100 MB / 100 KB: %.2f   middle / empty: %.2f   middle / 100 KB: %.2f\n",
              f / e, f / s, m / e, m / s }'
-echo "the window after the jumps to the middle: $ARTIFACTS/middle.png"
+cp "$E2E_HOME"/{empty,small,far,middle} "$ARTIFACTS"
+echo "each round's figure and the window after the jumps to the middle (middle.png): $ARTIFACTS"
