@@ -53,15 +53,17 @@ rss=$(awk '$1 == "Rss:" { print $2 }' "/proc/$KLADDO_PID/smaps_rollup")
 [ "$rss" -gt 102400 ] || fail "the 100 MB text was not loaded (Rss $rss kB)"
 "$ECHO" "$WINDOW" "$ROUNDS" ctrl+End ctrl+Home >"$E2E_HOME/far"
 
-# The middle: the thumb goes alternately to 40 % and 60 % of its track, a
-# little further each time, so every round types on a line not touched yet,
-# some 20 MB from the one before. The text area's place is the form's.
+# The middle: the thumb goes alternately to 40 % and 60 % of its track, up to
+# 9 % further, and the click goes to one of four rows, so each of the first 80
+# rounds types on a line not touched yet, some 20 MB from the one before. The
+# text area's place is the form's.
 memo=$(sed -n '/name="Memo1"/,/<\/rect>/p' "$ROOT/app/Unit1.ui" | grep -o '<rect>.*</rect>' | sed 's/<[a-z]*>//g; s/<\/[a-z]*>/ /g')
 read -r memo_x memo_y memo_w memo_h <<<"$memo"
 middle=()
 for round in $(seq 0 $((ROUNDS - 1))); do
-    fraction=$(awk -v r="$round" 'BEGIN { printf "%.3f", (r % 2 ? 0.6 : 0.4) + int(r / 2) * 0.01 }')
-    middle+=("thumb:$memo_x,$memo_y,$memo_w,$memo_h:$fraction click:150,$((memo_y + memo_h / 3))")
+    fraction=$(awk -v r="$round" 'BEGIN { printf "%.2f", (r % 2 ? 0.6 : 0.4) + int(r / 2) % 10 * 0.01 }')
+    row_y=$((memo_y + memo_h / 3 + round / 20 % 4 * 30))
+    middle+=("thumb:$memo_x,$memo_y,$memo_w,$memo_h:$fraction click:150,$row_y")
 done
 "$ECHO" "$WINDOW" "$ROUNDS" "${middle[@]}" >"$E2E_HOME/middle"
 screenshot middle
