@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <malloc.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,24 +75,39 @@ private:
     fs::path folder;
 };
 
-// The reference for a load: fresh memory of the file's size, filled by one read.
+struct FreeBytes {
+    void operator()(char* bytes) const { std::free(bytes); }
+};
+using Bytes = std::unique_ptr<char, FreeBytes>;
+
+// The reference for a load: fresh memory of the file's size, filled by one
+// read. Freeing it is not part of the reference, as freeing the old text is
+// not part of a load.
+Bytes plainRead(const std::string& path)
+{
+    const FileDescriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info{};
+    ::fstat(in.get(), &info);
+    const auto size = static_cast<std::size_t>(info.st_size);
+    Bytes bytes(static_cast<char*>(std::malloc(size)));
+    std::size_t done = 0;
+    for (ssize_t count = 1; done < size && count > 0; done += static_cast<std::size_t>(count)) {
+        count = ::read(in.get(), bytes.get() + done, size - done);
+        if (count < 0)
+            std::abort();
+    }
+    benchmark::DoNotOptimize(bytes.get());
+    return bytes;
+}
+
 void PlainRead(benchmark::State& state)
 {
     const std::string path = Workspace::instance().file(state.range(0), "\r\n");
     for (auto _ : state) {
-        const FileDescriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        struct stat info{};
-        ::fstat(in.get(), &info);
-        const auto size = static_cast<std::size_t>(info.st_size);
-        char* bytes = static_cast<char*>(std::malloc(size));
-        std::size_t done = 0;
-        for (ssize_t count = 1; done < size && count > 0; done += static_cast<std::size_t>(count)) {
-            count = ::read(in.get(), bytes + done, size - done);
-            if (count < 0)
-                std::abort();
-        }
-        benchmark::DoNotOptimize(bytes);
-        std::free(bytes);
+        Bytes bytes = plainRead(path);
+        state.PauseTiming();
+        bytes.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
@@ -122,6 +139,40 @@ void Load(benchmark::State& state)
 void LoadLineFeedsOnly(benchmark::State& state)
 {
     load(state, "\n");
+}
+
+double threadSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// A load and a plain read of the same file in turns, so that the ratio of
+// their CPU times is not skewed by the machine getting busier or quieter
+// between two separate benchmarks. Range 1: 0 for CR LF, 1 for LF only.
+void LoadPerPlainRead(benchmark::State& state)
+{
+    const std::string path = Workspace::instance().file(state.range(0), state.range(1) == 0 ? "\r\n" : "\n");
+    EditControl control;
+    double loading = 0;
+    double reading = 0;
+    for (auto _ : state) {
+        control.clear();
+        ::malloc_trim(0);
+        const double start = threadSeconds();
+        Bytes bytes = plainRead(path);
+        const double read = threadSeconds();
+        bytes.reset();
+        const double freed = threadSeconds();
+        loadFromFile(control, path);
+        const double loaded = threadSeconds();
+        reading += read - start;
+        loading += loaded - freed;
+    }
+    state.counters["load_per_plain_read"] = loading / reading;
+    state.counters["plain_read_ms"] = 1e3 * reading / static_cast<double>(state.iterations());
+    state.counters["load_ms"] = 1e3 * loading / static_cast<double>(state.iterations());
 }
 
 // What the control itself needs to take the text: the part of a load that is not file handling.
@@ -188,6 +239,12 @@ BENCHMARK(PlainRead)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMilliseco
 BENCHMARK(SetText)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadLineFeedsOnly)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadPerPlainRead)
+    ->ArgNames({"size", "lf"})
+    ->Args({largeSize, 0})
+    ->Args({largeSize, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 BENCHMARK(NormalizeLineFeedsOnly)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWrite)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWriteAndSync)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMillisecond);

@@ -170,22 +170,70 @@ struct FileText {
     bool cutAtNul = false;  // then the file's content cannot equal any text
 };
 
+// Wraps the CR of each CR LF at offset base + its offset in a block.
+auto wrapFrom(GrowingText& text, EditControl::Offset base)
+{
+    return [&text, base](std::size_t carriageReturn) {
+        text.wrapLineBreak(base + static_cast<EditControl::Offset>(carriageReturn));
+    };
+}
+
+// The last block of text, at base, holds length bytes read into its start:
+// wraps its pairs up to the first lone break, then spreads and wraps the
+// rest. Gives the block's new length.
+std::size_t visitAndSpreadInPlace(GrowingText& text, EditControl::Offset base, char* block, std::size_t length)
+{
+    const std::size_t lone = visitPairsUpToLoneBreak(block, length, wrapFrom(text, base));
+    const std::size_t added = countLoneLineBreaks({block + lone, length - lone});
+    block = text.resizeLastBlock(static_cast<EditControl::Offset>(length + added));
+    if (added > 0)
+        spreadLineBreaks(block + lone, length - lone, added);
+    text.wrappedTo(base + static_cast<EditControl::Offset>(lone));
+    text.wrapNewBytes();
+    return length + added;
+}
+
+// The last block of text, place at base, holds length bytes read into its
+// end, at bytes: spreads them forwards to its start, wrapping as it goes.
+// Writing never overtakes reading, as each lone break takes one of the bytes
+// between place and bytes. Gives the block's new length.
+std::size_t spreadIntoPlace(GrowingText& text, EditControl::Offset base, char* place, const char* bytes,
+                            std::size_t length)
+{
+    const auto room = static_cast<std::size_t>(bytes + length - place);
+    SpreadCopy copied = copySpreadingLineBreaks(bytes, length, place, room, wrapFrom(text, base));
+    if (copied.read < length) {
+        // More lone breaks than room: the rest goes to the end of a larger place and on from there.
+        const std::size_t rest = length - copied.read;
+        const std::size_t needed = copied.written + rest + countLoneLineBreaks({bytes + copied.read, rest});
+        place = text.resizeLastBlock(static_cast<EditControl::Offset>(needed));
+        std::memmove(place + needed - rest, place + copied.written, rest);
+        const auto restBase = base + static_cast<EditControl::Offset>(copied.written);
+        copySpreadingLineBreaks(place + needed - rest, rest, place + copied.written, needed - copied.written,
+                                wrapFrom(text, restBase));
+        copied = {length, needed};
+    }
+    text.resizeLastBlock(static_cast<EditControl::Offset>(copied.written));
+    text.wrappedTo(text.size());
+    return copied.written;
+}
+
 // The file's bytes up to its first NUL, each lone CR and LF turned into CR
 // LF, read a block at a time into the blocks of a text and wrapped while they
 // are in the cache: a file whose text ends early costs no more than that
 // text, and a text over capacity is refused as soon as it gets there.
 //
-// A block is read straight into its place, and its line breaks are visited
-// in one pass up to the first lone one; only from there is it spread in
-// place. After a block with lone breaks the file likely has no other kind,
-// so the next block is read aside and copied in spread, in one pass as well.
+// A block is read into its place, and its line breaks are visited in one pass
+// up to the first lone one; only from there is it spread in place. After a
+// block with lone breaks the file likely has no other kind, so the next block
+// is read into the end of its place and spread forwards from there to the
+// front, in one pass as well.
 FileText readText(const FileDescriptor& file, std::size_t size, const EditControl& control, const std::string& path)
 {
     constexpr auto blockBytes = static_cast<std::size_t>(EditControl::defaultBlockBytes);
     FileText result{GrowingText(control.wrapWidth())};
     GrowingText& text = result.text;
-    std::unique_ptr<char[]> aside;
-    bool readAside = false;
+    bool spreadForwards = false;
     std::size_t left = size;
     // A block's last CR goes to the next block, where its LF would be.
     bool carriageReturnHeld = false;
@@ -193,18 +241,11 @@ FileText readText(const FileDescriptor& file, std::size_t size, const EditContro
         const std::size_t held = carriageReturnHeld ? 1 : 0;
         const std::size_t wanted = std::min(left, blockBytes);
         const EditControl::Offset base = text.size();
-        EditControl::Offset wrapBase = base;  // where the offsets given to wrapAt count from
-        const auto wrapAt = [&text, &wrapBase](std::size_t carriageReturn) {
-            text.wrapLineBreak(wrapBase + static_cast<EditControl::Offset>(carriageReturn));
-        };
-        if (readAside && !aside)
-            aside = std::make_unique_for_overwrite<char[]>(blockBytes + 1);
-        // Room for a few lone line breaks, so that spreading seldom needs a new place for the block.
-        char* block = aside.get();
-        if (!readAside) {
-            block = text.appendBlock(static_cast<EditControl::Offset>(held + wanted + wanted / 16));
-            populatePages(block, held + wanted);
-        }
+        // Room for a few lone line breaks; a block with more of them needs a larger place.
+        const std::size_t room = held + wanted + wanted / 16;
+        char* const place = text.appendBlock(static_cast<EditControl::Offset>(room));
+        populatePages(place, spreadForwards ? room : held + wanted);
+        char* const block = spreadForwards ? place + room - held - wanted : place;
         if (carriageReturnHeld)
             block[0] = '\r';
         std::size_t got = 0;
@@ -221,37 +262,10 @@ FileText readText(const FileDescriptor& file, std::size_t size, const EditContro
         carriageReturnHeld = !done && length > 0 && block[length - 1] == '\r';
         length -= carriageReturnHeld ? 1 : 0;
 
-        if (readAside) {
-            // Room for a few lone breaks; only a block with more of them is counted.
-            const std::size_t room = length + length / 16;
-            SpreadCopy copied{0, 0};
-            if (length > 0) {
-                char* spread = text.appendBlock(static_cast<EditControl::Offset>(room));
-                populatePages(spread, room);
-                copied = copySpreadingLineBreaks(block, length, spread, room, wrapAt);
-                if (copied.read < length) {
-                    const std::size_t rest = length - copied.read;
-                    const std::size_t needed = copied.written + rest + countLoneLineBreaks({block + copied.read, rest});
-                    spread = text.resizeLastBlock(static_cast<EditControl::Offset>(needed));
-                    wrapBase = base + static_cast<EditControl::Offset>(copied.written);
-                    copySpreadingLineBreaks(block + copied.read, rest, spread + copied.written, needed - copied.written,
-                                            wrapAt);
-                    copied = {length, needed};
-                }
-                text.resizeLastBlock(static_cast<EditControl::Offset>(copied.written));
-            }
-            text.wrappedTo(text.size());
-            readAside = copied.written > length;
-        } else {
-            const std::size_t lone = visitPairsUpToLoneBreak(block, length, wrapAt);
-            const std::size_t added = countLoneLineBreaks({block + lone, length - lone});
-            block = text.resizeLastBlock(static_cast<EditControl::Offset>(length + added));
-            if (added > 0)
-                spreadLineBreaks(block + lone, length - lone, added);
-            text.wrappedTo(base + static_cast<EditControl::Offset>(lone));
-            text.wrapNewBytes();
-            readAside = added > 0;
-        }
+        if (spreadForwards)
+            spreadForwards = spreadIntoPlace(text, base, place, block, length) > length;
+        else
+            spreadForwards = visitAndSpreadInPlace(text, base, place, length) > length;
         if (text.size() > control.capacity())
             throwOverCapacity();
     }

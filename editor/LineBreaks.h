@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -73,7 +74,9 @@ std::size_t visitPairsUpToLoneBreak(const char* bytes, std::size_t size, Visit v
 // CR LF, as spreadLineBreaks does in place, and calls visit(offset) for the CR
 // of every CR LF written, counted from out, once both its bytes are there.
 // Stops at the first lone break that would leave too little room for the
-// rest. Gives how many bytes were read and written.
+// rest. out may lie before from in the same buffer, with room reaching to
+// from's end: writing then never overtakes reading. Gives how many bytes were
+// read and written.
 struct SpreadCopy {
     std::size_t read;
     std::size_t written;
@@ -91,22 +94,22 @@ SpreadCopy copySpreadingLineBreaks(const char* from, std::size_t size, char* out
 #endif
     std::size_t i = 0;
     while (i < size) {
-        std::size_t ordinary = 0;  // bytes before the next break
 #if defined(__SSE2__)
-        // A whole chunk is stored before its first break is looked at; what
-        // lies past the break is written again. The room left is at least
-        // what is left of from, so the store fits.
         if (i + 16 <= size) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chunk);
             const auto breaks = static_cast<unsigned>(_mm_movemask_epi8(
                 _mm_or_si128(_mm_cmpeq_epi8(chunk, carriageReturn), _mm_cmpeq_epi8(chunk, lineFeed))));
-            if (breaks == 0) {
-                i += 16;
-                out += 16;
+            const std::size_t ordinary = breaks == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(breaks));
+            // The whole chunk where that cannot reach bytes still to be read;
+            // what lies past a break is written again.
+            if (reinterpret_cast<std::uintptr_t>(from + i) - reinterpret_cast<std::uintptr_t>(out) >= 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chunk);
+            else
+                std::copy(from + i, from + i + ordinary, out);
+            i += ordinary;
+            out += ordinary;
+            if (breaks == 0)
                 continue;
-            }
-            ordinary = static_cast<std::size_t>(__builtin_ctz(breaks));
         } else
 #endif
         {
@@ -115,8 +118,6 @@ SpreadCopy copySpreadingLineBreaks(const char* from, std::size_t size, char* out
                 continue;
             }
         }
-        i += ordinary;
-        out += ordinary;
         if (from[i] == '\r' && i + 1 < size && from[i + 1] == '\n') {
             i += 2;
         } else if (spare > 0) {

@@ -359,7 +359,11 @@ TEST_F(DescriptionFileTest, everyMixOfBlocksGivesTheTextAndRowsOfTheWholeFile)
 
         loadFromFile(control, writeFile("gemischt.diz", bytes));
         const std::string expected = normalizePastedText(bytes);
-        ASSERT_EQ(control.text(), expected);
+        const std::string loaded = control.text();
+        ASSERT_EQ(loaded.size(), expected.size());
+        ASSERT_TRUE(loaded == expected) << "differs from byte "
+                                        << std::mismatch(loaded.begin(), loaded.end(), expected.begin()).first
+                                               - loaded.begin();
         ReferenceModel model(control.wrapWidth());
         model.replaceSel(expected);
         std::vector<EditControl::Offset> rows;

@@ -122,27 +122,35 @@ TEST(VisitPairsUpToLoneBreak, visitsEveryPairBeforeTheFirstLoneBreakAndStopsTher
     }
 }
 
+// Into a buffer of its own, and forwards within one buffer from its end to its start.
 TEST(CopySpreadingLineBreaks, copiesAsNormalizingDoesAndStopsWhereRoomRunsOut)
 {
     std::mt19937 generator(4712);
     for (int round = 0; round < 5000; ++round) {
         const std::string bytes = randomBytes(generator, 1 + round % 5);
         const std::size_t normalSize = referenceNormalization(bytes).size();
-        for (const std::size_t room : {normalSize, (bytes.size() + normalSize) / 2, bytes.size()}) {
-            SCOPED_TRACE(testing::PrintToString(bytes) + " into " + std::to_string(room));
-            const auto out = std::make_unique<char[]>(room);  // exactly the room, for the address sanitizer
-            std::vector<std::size_t> visited;
-            const SpreadCopy copied = copySpreadingLineBreaks(bytes.data(), bytes.size(), out.get(), room,
-                                                              [&](std::size_t offset) { visited.push_back(offset); });
-            ASSERT_LE(copied.written, room);
-            const std::string_view written(out.get(), copied.written);
-            ASSERT_EQ(written, referenceNormalization(std::string_view(bytes).substr(0, copied.read)));
-            ASSERT_EQ(visited, pairsIn(written));
-            if (copied.read < bytes.size()) {
-                // Stopped before a lone break that the room left could not take.
-                ASSERT_LT(room, normalSize);
-                ASSERT_EQ(firstLoneBreak(std::string_view(bytes).substr(copied.read)), 0u);
-                ASSERT_EQ(room - copied.written, bytes.size() - copied.read);
+        for (const bool inPlace : {false, true}) {
+            for (const std::size_t room : {normalSize, (bytes.size() + normalSize) / 2, bytes.size()}) {
+                SCOPED_TRACE(testing::PrintToString(bytes) + " into " + std::to_string(room)
+                             + (inPlace ? " in place" : ""));
+                // Exactly the room, for the address sanitizer.
+                const auto out = std::make_unique<char[]>(std::max<std::size_t>(room, 1));
+                const auto source = std::make_unique<char[]>(std::max<std::size_t>(bytes.size(), 1));
+                char* const from = inPlace ? out.get() + room - bytes.size() : source.get();
+                std::copy(bytes.begin(), bytes.end(), from);
+                std::vector<std::size_t> visited;
+                const SpreadCopy copied = copySpreadingLineBreaks(
+                    from, bytes.size(), out.get(), room, [&](std::size_t offset) { visited.push_back(offset); });
+                ASSERT_LE(copied.written, room);
+                const std::string_view written(out.get(), copied.written);
+                ASSERT_EQ(written, referenceNormalization(std::string_view(bytes).substr(0, copied.read)));
+                ASSERT_EQ(visited, pairsIn(written));
+                if (copied.read < bytes.size()) {
+                    // Stopped before a lone break that the room left could not take.
+                    ASSERT_LT(room, normalSize);
+                    ASSERT_EQ(firstLoneBreak(std::string_view(bytes).substr(copied.read)), 0u);
+                    ASSERT_EQ(room - copied.written, bytes.size() - copied.read);
+                }
             }
         }
     }
