@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <malloc.h>
@@ -141,40 +140,6 @@ void LoadLineFeedsOnly(benchmark::State& state)
     load(state, "\n");
 }
 
-double threadSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
-// A load and a plain read of the same file in turns, so that the ratio of
-// their CPU times is not skewed by the machine getting busier or quieter
-// between two separate benchmarks. Range 1: 0 for CR LF, 1 for LF only.
-void LoadPerPlainRead(benchmark::State& state)
-{
-    const std::string path = Workspace::instance().file(state.range(0), state.range(1) == 0 ? "\r\n" : "\n");
-    EditControl control;
-    double loading = 0;
-    double reading = 0;
-    for (auto _ : state) {
-        control.clear();
-        ::malloc_trim(0);
-        const double start = threadSeconds();
-        Bytes bytes = plainRead(path);
-        const double read = threadSeconds();
-        bytes.reset();
-        const double freed = threadSeconds();
-        loadFromFile(control, path);
-        const double loaded = threadSeconds();
-        reading += read - start;
-        loading += loaded - freed;
-    }
-    state.counters["load_per_plain_read"] = loading / reading;
-    state.counters["plain_read_ms"] = 1e3 * reading / static_cast<double>(state.iterations());
-    state.counters["load_ms"] = 1e3 * loading / static_cast<double>(state.iterations());
-}
-
 // What the control itself needs to take the text: the part of a load that is not file handling.
 void SetText(benchmark::State& state)
 {
@@ -239,12 +204,6 @@ BENCHMARK(PlainRead)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMilliseco
 BENCHMARK(SetText)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadLineFeedsOnly)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadPerPlainRead)
-    ->ArgNames({"size", "lf"})
-    ->Args({largeSize, 0})
-    ->Args({largeSize, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(3);
 BENCHMARK(NormalizeLineFeedsOnly)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWrite)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWriteAndSync)->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMillisecond);
