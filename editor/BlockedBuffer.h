@@ -90,6 +90,29 @@ public:
         ++total;
     }
 
+    // As append() for each of values[0, count), a block's room at a time.
+    void append(const T* values, Offset count)
+    {
+        while (count > 0) {
+            const Offset room = blocks.empty()
+                                    ? 0
+                                    : std::min(blockSize - blocks.back().items.size(), blocks.back().items.roomAtEnd());
+            if (room <= 0) {
+                append(*values++);
+                --count;
+                continue;
+            }
+            const Offset taken = std::min(room, count);
+            Block& last = blocks.back();
+            T* out = last.items.appendSpace(taken);
+            for (Offset i = 0; i < taken; ++i)
+                out[i] = stored(last, values[i]);
+            values += taken;
+            count -= taken;
+            total += taken;
+        }
+    }
+
     // Gives up the room the last block keeps beyond its elements.
     void shrinkLast()
     {

@@ -105,6 +105,19 @@ public:
             *splice(size(), 0, 1) = value;
     }
 
+    // How many elements appendSpace can take without moving anything.
+    Offset roomAtEnd() const { return gapStart + gapLength == capacity ? gapLength : 0; }
+
+    // Appends count elements, at most roomAtEnd(), for the caller to fill through the result.
+    T* appendSpace(Offset count)
+    {
+        assert(count >= 0 && count <= roomAtEnd());
+        T* out = data + gapStart;
+        gapStart += count;
+        gapLength -= count;
+        return out;
+    }
+
     // Appends when the gap is at the end with room left; false otherwise.
     bool appendInPlace(T value)
     {

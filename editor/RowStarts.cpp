@@ -1,6 +1,7 @@
 #include "RowStarts.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <utility>
 
@@ -112,6 +113,26 @@ void RowStarts::swap(RowStarts& other) noexcept
     std::swap(rowTotal, other.rowTotal);
     std::swap(stepRun, other.stepRun);
     std::swap(step, other.step);
+}
+
+void RowStarts::append(const Offset* starts, Offset count)
+{
+    if (count == 0)
+        return;
+    moveStep(runCount());
+    std::array<Stored, 256> stored;
+    for (Offset done = 0; done < count;) {
+        const auto taken = std::min<Offset>(count - done, stored.size());
+        for (Offset i = 0; i < taken; ++i)
+            stored[static_cast<std::size_t>(i)] = Stored{static_cast<std::uint32_t>(starts[done + i]),
+                                                         static_cast<std::uint32_t>(rowTotal + i)}
+                                                  - step;
+        runs.append(stored.data(), taken);
+        rowTotal += taken;
+        done += taken;
+    }
+    if (step.start == 0 && step.firstRow == 0)
+        stepRun = runCount() - 1;  // where appending one at a time leaves it
 }
 
 void RowStarts::finishAppending()

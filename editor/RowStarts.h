@@ -79,7 +79,10 @@ public:
         }
         ++rowTotal;
     }
-    void finishAppending();                    // gives up spare room
+    // Rows after all others at starts[0, count), none of them after a cut;
+    // as append() for each.
+    void append(const Offset* starts, Offset count);
+    void finishAppending();  // gives up spare room
     // Runs first to last become newRuns, which begin where run first began;
     // the rows after them move by delta. prepare() does what may fail, then
     // replace() with the same runs cannot fail.

@@ -162,8 +162,15 @@ void GrowingText::wrapNewBytes()
     wrapped = bytes.size();
 }
 
+void GrowingText::appendPendingRows()
+{
+    rows.append(pendingRows.data(), static_cast<Offset>(pendingCount));
+    pendingCount = 0;
+}
+
 void GrowingText::wrapLongLine(Offset carriageReturn)
 {
+    appendPendingRows();
     assert(carriageReturn + 1 < bytes.size());
     while (carriageReturn - rowStart > width) {
         const wraprule::RowEnd end = wraprule::endOfRow(Source{*this}, rowStart, width);
@@ -186,6 +193,7 @@ void GrowingText::wrappedTo(Offset end)
 void GrowingText::finish()
 {
     wrapNewBytes();
+    appendPendingRows();
     const Source source{*this};
     for (wraprule::RowEnd end{rowStart}; (end = wraprule::endOfRow(source, end.next, width)).next >= 0;)
         rows.append(end.next, end.cut);

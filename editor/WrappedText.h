@@ -3,6 +3,7 @@
 #include "BlockedBuffer.h"
 #include "RowStarts.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,8 +34,10 @@ public:
             wrapLongLine(carriageReturn);
             return;
         }
-        rows.append(carriageReturn + 2, false);
         rowStart = carriageReturn + 2;
+        pendingRows[pendingCount++] = rowStart;
+        if (pendingCount == pendingCapacity)
+            appendPendingRows();
     }
     void wrappedTo(Offset end);
     void finish();  // the rows after the last line break; nothing may be added afterwards
@@ -43,6 +46,7 @@ private:
     friend class WrappedText;
 
     void wrapLongLine(Offset carriageReturn);
+    void appendPendingRows();
 
     // The wrap rule's view of the bytes so far.
     struct Source {
@@ -57,6 +61,11 @@ private:
     RowStarts rows;
     Offset wrapped = 0;   // bytes looked at by wrapNewBytes
     Offset rowStart = 0;  // the row being wrapped
+    // Starts of rows after short lines, taken into rows a batch at a time.
+    // The count is an int so that storing a start cannot change it.
+    static constexpr int pendingCapacity = 512;
+    std::array<Offset, pendingCapacity> pendingRows;
+    int pendingCount = 0;
     bool afterCarriageReturn = false;
     mutable std::string windowAcrossBlocks;
 };
