@@ -178,19 +178,28 @@ auto wrapFrom(GrowingText& text, EditControl::Offset base)
     };
 }
 
+// The last block of text, at base, holds its first done bytes spread and
+// wrapped, and up to length bytes still as read, the first of them a lone
+// break: spreads those in place and wraps them. Gives the block's new length.
+std::size_t spreadRestInPlace(GrowingText& text, EditControl::Offset base, const char* block, std::size_t done,
+                              std::size_t length)
+{
+    const std::size_t added = countLoneLineBreaks({block + done, length - done});
+    char* spread = text.resizeLastBlock(static_cast<EditControl::Offset>(length + added));
+    if (added > 0)
+        spreadLineBreaks(spread + done, length - done, added);
+    text.wrappedTo(base + static_cast<EditControl::Offset>(done));
+    text.wrapNewBytes();
+    return length + added;
+}
+
 // The last block of text, at base, holds length bytes read into its start:
 // wraps its pairs up to the first lone break, then spreads and wraps the
 // rest. Gives the block's new length.
-std::size_t visitAndSpreadInPlace(GrowingText& text, EditControl::Offset base, char* block, std::size_t length)
+std::size_t visitAndSpreadInPlace(GrowingText& text, EditControl::Offset base, const char* block, std::size_t length)
 {
     const std::size_t lone = visitPairsUpToLoneBreak(block, length, wrapFrom(text, base));
-    const std::size_t added = countLoneLineBreaks({block + lone, length - lone});
-    block = text.resizeLastBlock(static_cast<EditControl::Offset>(length + added));
-    if (added > 0)
-        spreadLineBreaks(block + lone, length - lone, added);
-    text.wrappedTo(base + static_cast<EditControl::Offset>(lone));
-    text.wrapNewBytes();
-    return length + added;
+    return spreadRestInPlace(text, base, block, lone, length);
 }
 
 // The last block of text, place at base, holds length bytes read into its
@@ -201,17 +210,10 @@ std::size_t spreadIntoPlace(GrowingText& text, EditControl::Offset base, char* p
                             std::size_t length)
 {
     const auto room = static_cast<std::size_t>(bytes + length - place);
-    SpreadCopy copied = copySpreadingLineBreaks(bytes, length, place, room, wrapFrom(text, base));
+    const SpreadCopy copied = copySpreadingLineBreaks(bytes, length, place, room, wrapFrom(text, base));
     if (copied.read < length) {
-        // More lone breaks than room: the rest goes to the end of a larger place and on from there.
-        const std::size_t rest = length - copied.read;
-        const std::size_t needed = copied.written + rest + countLoneLineBreaks({bytes + copied.read, rest});
-        place = text.resizeLastBlock(static_cast<EditControl::Offset>(needed));
-        std::memmove(place + needed - rest, place + copied.written, rest);
-        const auto restBase = base + static_cast<EditControl::Offset>(copied.written);
-        copySpreadingLineBreaks(place + needed - rest, rest, place + copied.written, needed - copied.written,
-                                wrapFrom(text, restBase));
-        copied = {length, needed};
+        // More lone breaks than room: the rest now follows what was written, as in a block read into its start.
+        return spreadRestInPlace(text, base, place, copied.written, copied.written + (length - copied.read));
     }
     text.resizeLastBlock(static_cast<EditControl::Offset>(copied.written));
     text.wrappedTo(text.size());

@@ -121,10 +121,9 @@ public:
     // Appends when the gap is at the end with room left; false otherwise.
     bool appendInPlace(T value)
     {
-        if (gapLength == 0 || gapStart + gapLength != capacity)
+        if (roomAtEnd() == 0)
             return false;
-        data[gapStart++] = value;
-        --gapLength;
+        *appendSpace(1) = value;
         return true;
     }
 
