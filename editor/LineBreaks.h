@@ -93,6 +93,54 @@ SpreadCopy copySpreadingLineBreaks(const char* from, std::size_t size, char* out
     const __m128i lineFeed = _mm_set1_epi8('\n');
 #endif
     std::size_t i = 0;
+#if defined(__SSE2__)
+    const auto trailing = [&] {
+        return reinterpret_cast<std::uintptr_t>(from + i) - reinterpret_cast<std::uintptr_t>(out);
+    };
+    // A chunk at a time, so that no step waits for where the last break was.
+    // The chunk is stored whole; after each lone break, written as CR LF, the
+    // rest is stored again from the input. Stores reach at most 48 bytes past
+    // out: with that much spare they stay within the room, and in one buffer
+    // below the chunk, as out then trails it by the spare. The 16 bytes after
+    // the chunk are read for a CR at its end.
+    unsigned before = 0;  // the last chunk ended in the CR of a pair; its LF is written
+    while (i + 32 <= size && spare >= 48) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chunk);
+        const auto carriageReturns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, carriageReturn)));
+        const auto lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
+        if ((carriageReturns | lineFeeds) == 0) {
+            before = 0;
+            i += 16;
+            out += 16;
+            continue;
+        }
+        const unsigned after = from[i + 16] == '\n' ? 1u << 16 : 0u;
+        const unsigned pairs = carriageReturns & ((lineFeeds | after) >> 1);
+        const unsigned lone = (carriageReturns & ~pairs) | (lineFeeds & ~((carriageReturns << 1) | before));
+        std::size_t added = 0;
+        for (unsigned left = pairs | lone; left != 0; left &= left - 1) {
+            const auto at = static_cast<std::size_t>(__builtin_ctz(left));
+            char* const written = out + at + added;
+            written[0] = '\r';
+            written[1] = '\n';  // a pair's LF too, for one at the chunk's end
+            if ((lone & (1u << at)) != 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(written + 2),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + at + 1)));
+                ++added;
+            }
+            visit(static_cast<std::size_t>(written - first));
+        }
+        spare -= added;
+        before = pairs >> 15;
+        i += 16;
+        out += 16 + added;
+    }
+    if (before != 0) {  // the LF of a pair already written and visited
+        ++i;
+        ++out;
+    }
+#endif
     while (i < size) {
 #if defined(__SSE2__)
         if (i + 16 <= size) {
@@ -102,7 +150,7 @@ SpreadCopy copySpreadingLineBreaks(const char* from, std::size_t size, char* out
             const std::size_t ordinary = breaks == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(breaks));
             // The whole chunk where that cannot reach bytes still to be read;
             // what lies past a break is written again.
-            if (reinterpret_cast<std::uintptr_t>(from + i) - reinterpret_cast<std::uintptr_t>(out) >= 16)
+            if (trailing() >= 16)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chunk);
             else
                 std::copy(from + i, from + i + ordinary, out);

@@ -76,10 +76,10 @@ TEST(NormalizeLineBreaks, agreesWithTheForwardVersionOnRandomBytes)
 
 // Mostly letters and CR LF, so that runs of pairs cross vector steps, with
 // now and then a lone CR or LF.
-std::string randomBytes(std::mt19937& generator, int loneOneIn)
+std::string randomBytes(std::mt19937& generator, int loneOneIn, int maxPieces = 60)
 {
     std::string bytes;
-    for (int i = std::uniform_int_distribution<int>(0, 60)(generator); i > 0; --i) {
+    for (int i = std::uniform_int_distribution<int>(0, maxPieces)(generator); i > 0; --i) {
         const int pick = std::uniform_int_distribution<int>(0, 5 * loneOneIn - 1)(generator);
         bytes += pick == 0 ? "\r" : pick == 1 ? "\n" : pick % 5 == 0 ? "\r\n" : "a";
     }
@@ -122,15 +122,17 @@ TEST(VisitPairsUpToLoneBreak, visitsEveryPairBeforeTheFirstLoneBreakAndStopsTher
     }
 }
 
-// Into a buffer of its own, and forwards within one buffer from its end to its start.
+// Into a buffer of its own, and forwards within one buffer from its end to
+// its start; long inputs and ample room take the whole-chunk steps.
 TEST(CopySpreadingLineBreaks, copiesAsNormalizingDoesAndStopsWhereRoomRunsOut)
 {
     std::mt19937 generator(4712);
     for (int round = 0; round < 5000; ++round) {
-        const std::string bytes = randomBytes(generator, 1 + round % 5);
+        const std::string bytes = randomBytes(generator, 1 + round % 5, round % 2 == 0 ? 60 : 400);
         const std::size_t normalSize = referenceNormalization(bytes).size();
         for (const bool inPlace : {false, true}) {
-            for (const std::size_t room : {normalSize, (bytes.size() + normalSize) / 2, bytes.size()}) {
+            for (const std::size_t room :
+                 {normalSize + 100, normalSize, (bytes.size() + normalSize) / 2, bytes.size() + 60, bytes.size()}) {
                 SCOPED_TRACE(testing::PrintToString(bytes) + " into " + std::to_string(room)
                              + (inPlace ? " in place" : ""));
                 // Exactly the room, for the address sanitizer.
