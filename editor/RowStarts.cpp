@@ -24,13 +24,24 @@ Offset narrowDown(Offset low, Offset high, Offset value, Key key)
     return low;
 }
 
+// The starts of newRuns, which have no cuts, as exact values.
+auto storingStarts(const std::vector<RowStarts::Run>& newRuns)
+{
+    return [&newRuns, next = std::size_t{0}](std::uint32_t* out, Offset count) mutable {
+        for (Offset i = 0; i < count; ++i, ++next)
+            out[i] = static_cast<std::uint32_t>(newRuns[next].start);
+    };
+}
+
 }  // namespace
 
 RowStarts::RowStarts(int width, Offset blockBytes)
     : width(width)
+    , blockBytes(blockBytes)
+    , starts(blockBytes)
     , runs(blockBytes)
 {
-    runs.append({});
+    starts.append(0);
 }
 
 RowStarts::Place RowStarts::locate(Offset offset) const
@@ -109,27 +120,42 @@ RowStarts::Offset RowStarts::lastRunStartingBy(Offset offset) const
 void RowStarts::swap(RowStarts& other) noexcept
 {
     std::swap(width, other.width);
+    std::swap(blockBytes, other.blockBytes);
+    std::swap(withCuts, other.withCuts);
+    starts.swap(other.starts);
     runs.swap(other.runs);
     std::swap(rowTotal, other.rowTotal);
     std::swap(stepRun, other.stepRun);
     std::swap(step, other.step);
 }
 
-void RowStarts::append(const Offset* starts, Offset count)
+void RowStarts::append(const Offset* rowStarts, Offset count)
 {
     if (count == 0)
         return;
     moveStep(runCount());
-    std::array<Stored, 256> stored;
-    for (Offset done = 0; done < count;) {
-        const auto taken = std::min<Offset>(count - done, stored.size());
-        for (Offset i = 0; i < taken; ++i)
-            stored[static_cast<std::size_t>(i)] = Stored{static_cast<std::uint32_t>(starts[done + i]),
-                                                         static_cast<std::uint32_t>(rowTotal + i)}
-                                                  - step;
-        runs.append(stored.data(), taken);
-        rowTotal += taken;
-        done += taken;
+    if (withCuts) {
+        std::array<Stored, 256> stored;
+        for (Offset done = 0; done < count;) {
+            const auto taken = std::min<Offset>(count - done, stored.size());
+            for (Offset i = 0; i < taken; ++i)
+                stored[static_cast<std::size_t>(i)] = Stored{static_cast<std::uint32_t>(rowStarts[done + i]),
+                                                             static_cast<std::uint32_t>(rowTotal + i)}
+                                                      - step;
+            runs.append(stored.data(), taken);
+            rowTotal += taken;
+            done += taken;
+        }
+    } else {
+        std::array<std::uint32_t, 512> stored;
+        for (Offset done = 0; done < count;) {
+            const auto taken = std::min<Offset>(count - done, stored.size());
+            for (Offset i = 0; i < taken; ++i)
+                stored[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(rowStarts[done + i]) - step.start;
+            starts.append(stored.data(), taken);
+            rowTotal += taken;
+            done += taken;
+        }
     }
     if (step.start == 0 && step.firstRow == 0)
         stepRun = runCount() - 1;  // where appending one at a time leaves it
@@ -137,6 +163,7 @@ void RowStarts::append(const Offset* starts, Offset count)
 
 void RowStarts::finishAppending()
 {
+    starts.shrinkLast();
     runs.shrinkLast();
     checkRuns(runCount() - 1, runCount() - 1);
 }
@@ -154,23 +181,34 @@ auto RowStarts::storing(const std::vector<Run>& newRuns, Offset firstRow)
 void RowStarts::prepare(Offset first, Offset last, const std::vector<Run>& newRuns)
 {
     moveStep(first);  // changes no row start, only where the pending shift begins
-    runs.prepare(first, last + 1 - first, static_cast<Offset>(newRuns.size()), storing(newRuns, firstRowOf(first)));
+    if (!withCuts && std::any_of(newRuns.begin(), newRuns.end(), [](const Run& run) { return run.cuts > 0; }))
+        keepRowNumbers();  // the rows stay as they are, so this may come before the change
+    const auto count = static_cast<Offset>(newRuns.size());
+    if (withCuts)
+        runs.prepare(first, last + 1 - first, count, storing(newRuns, firstRowOf(first)));
+    else
+        starts.prepare(first, last + 1 - first, count, storingStarts(newRuns));
 }
 
 void RowStarts::replace(Offset first, Offset last, const std::vector<Run>& newRuns, Offset delta)
 {
+    assert(withCuts || std::none_of(newRuns.begin(), newRuns.end(), [](const Run& run) { return run.cuts > 0; }));
     moveStep(first);
     const Offset firstRow = firstRowOf(first);
     const Offset oldRows = endRowOf(last) - firstRow;
-    runs.commit(first, last + 1 - first, static_cast<Offset>(newRuns.size()), storing(newRuns, firstRow));
+    const auto count = static_cast<Offset>(newRuns.size());
+    if (withCuts)
+        runs.commit(first, last + 1 - first, count, storing(newRuns, firstRow));
+    else
+        starts.commit(first, last + 1 - first, count, storingStarts(newRuns));
     Offset row = firstRow;
     for (const Run& run : newRuns)
         row += run.cuts + 1;
     // The new runs hold exact values; the pending shift resumes after them.
     const Offset rowDelta = row - firstRow - oldRows;
     rowTotal += rowDelta;
-    stepRun = first + static_cast<Offset>(newRuns.size());
-    step = step + Stored{static_cast<std::uint32_t>(delta), static_cast<std::uint32_t>(rowDelta)};
+    stepRun = first + count;
+    step = step + Stored{static_cast<std::uint32_t>(delta), withCuts ? static_cast<std::uint32_t>(rowDelta) : 0u};
     checkRuns(first, stepRun);
 }
 
@@ -179,6 +217,7 @@ void RowStarts::checkRuns(Offset first, Offset last) const
 #ifndef NDEBUG
     assert(runCount() >= 1 && rowTotal >= runCount());
     assert(stepRun >= 0 && stepRun <= runCount());
+    assert(withCuts ? starts.size() == 0 : runs.size() == 0 && rowTotal == runCount() && step.firstRow == 0);
     assert(exact(0).start == 0 && exact(0).firstRow == 0);
     const Offset lastRun = runCount() - 1;
     assert(exact(lastRun).firstRow < rowTotal);
@@ -210,14 +249,42 @@ void RowStarts::moveStep(Offset index)
     // Settling every pending run may be cheaper than walking the step.
     const Offset walk = index > stepRun ? index - stepRun : stepRun - index;
     if (runCount() - stepRun < walk) {
-        runs.addToRange(stepRun, runCount(), step);
+        addToRuns(stepRun, runCount(), step);
         step = {};
         stepRun = index;
         return;
     }
     if (index > stepRun)
-        runs.addToRange(stepRun, index, step);
+        addToRuns(stepRun, index, step);
     else
-        runs.addToRange(index, stepRun, Stored{0u - step.start, 0u - step.firstRow});
+        addToRuns(index, stepRun, Stored{0u - step.start, 0u - step.firstRow});
     stepRun = index;
+}
+
+void RowStarts::addToRuns(Offset from, Offset to, Stored shift)
+{
+    if (withCuts)
+        runs.addToRange(from, to, shift);
+    else
+        starts.addToRange(from, to, shift.start);
+}
+
+void RowStarts::keepRowNumbers()
+{
+    assert(!withCuts);
+    BlockedBuffer<Stored, true> numbered(blockBytes);
+    std::array<Stored, 256> exactRuns;
+    for (Offset done = 0; done < runCount();) {
+        const auto taken = std::min<Offset>(runCount() - done, exactRuns.size());
+        for (Offset i = 0; i < taken; ++i)
+            exactRuns[static_cast<std::size_t>(i)] = exact(done + i);
+        numbered.append(exactRuns.data(), taken);
+        done += taken;
+    }
+    // Nothing below can fail.
+    runs.swap(numbered);
+    starts.clear();
+    withCuts = true;
+    step = {};
+    stepRun = runCount();
 }

@@ -24,6 +24,10 @@
 // previous one. Values are kept modulo 2^32: offsets stay below 2^31, so adding
 // the pending shift back always yields the exact value, at half the memory of
 // 64 bits.
+//
+// Until a row is cut inside a word, run i is row i, and only the runs' starts
+// are kept: half the memory again, for what most texts are. The first cut
+// turns them into starts with row numbers, for good.
 class RowStarts {
 public:
     using Offset = std::int64_t;
@@ -46,7 +50,7 @@ public:
     }
     Offset rowOf(Offset offset) const { return locate(offset).row; }  // last row starting at or before offset
 
-    Offset runCount() const { return runs.size(); }
+    Offset runCount() const { return withCuts ? runs.size() : starts.size(); }
     Run run(Offset index) const;
     Offset firstRowOf(Offset index) const { return exact(index).firstRow; }
 
@@ -69,13 +73,18 @@ public:
     // wrapping a whole text calls it for every row.
     void append(Offset start, bool afterCut)
     {
+        if (afterCut && !withCuts)
+            keepRowNumbers();
         if (!afterCut) {
             if (step.start != 0 || step.firstRow != 0)
                 moveStep(runCount());
             else
                 stepRun = runCount();  // what moveStep does then
-            runs.append(
-                {static_cast<std::uint32_t>(start - step.start), static_cast<std::uint32_t>(rowTotal - step.firstRow)});
+            if (withCuts)
+                runs.append({static_cast<std::uint32_t>(start - step.start),
+                             static_cast<std::uint32_t>(rowTotal - step.firstRow)});
+            else
+                starts.append(static_cast<std::uint32_t>(start - step.start));
         }
         ++rowTotal;
     }
@@ -91,7 +100,11 @@ public:
 
     void checkAll() const;  // debug builds only; for the randomised tests
 
-    Offset bytesAllocated() const { return runs.allocated() * static_cast<Offset>(sizeof(Stored)); }
+    Offset bytesAllocated() const
+    {
+        return runs.allocated() * static_cast<Offset>(sizeof(Stored))
+               + starts.allocated() * static_cast<Offset>(sizeof(std::uint32_t));
+    }
 
 private:
     struct Stored {
@@ -112,6 +125,9 @@ private:
 
     Stored exact(Offset index) const
     {
+        if (!withCuts)
+            return {static_cast<std::uint32_t>(starts.at(index) + (index >= stepRun ? step.start : 0u)),
+                    static_cast<std::uint32_t>(index)};
         const Stored stored = runs.at(index);
         return index >= stepRun ? stored + step : stored;
     }
@@ -123,10 +139,17 @@ private:
     Offset runOfRow(Offset row) const;
     Offset lastRunStartingBy(Offset offset) const;
     void moveStep(Offset index);
+    void addToRuns(Offset from, Offset to, Stored shift);
+    void keepRowNumbers();  // from starts to runs, settling the pending shift; the rows stay
     // Writes newRuns as exact values, numbering rows from firstRow.
     static auto storing(const std::vector<Run>& newRuns, Offset firstRow);
 
     int width;
+    Offset blockBytes;
+    // Invariant: without cuts, starts holds every run and rowTotal is their
+    // count, and the pending shift has no rows; with them, runs holds them.
+    bool withCuts = false;
+    BlockedBuffer<std::uint32_t, true> starts;
     BlockedBuffer<Stored, true> runs;
     Offset rowTotal = 1;
     Offset stepRun = 0;

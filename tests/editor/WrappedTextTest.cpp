@@ -106,11 +106,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrappedTextFarEdit,
                                          FarEdit{"LfAfterLoneCrEndingHangingBlanks", 1, "a   \rb", 5, 0, "\n"}),
                          [](const testing::TestParamInfo<FarEdit>& info) { return std::string(info.param.name); });
 
-std::string randomPiece(std::mt19937& random)
+std::string randomPiece(std::mt19937& random, bool longWords)
 {
     auto upTo = [&](int most) { return std::uniform_int_distribution<int>(1, most)(random); };
     switch (upTo(8)) {
-    case 1: return repeated('W', std::uniform_int_distribution<int>(100, 3000)(random));
+    case 1:
+        if (longWords)
+            return repeated('W', std::uniform_int_distribution<int>(100, 3000)(random));
+        return "ab";
     case 2: return repeated(' ', upTo(12));
     case 3: return "\r\n";
     case 4: return "\r";
@@ -120,31 +123,39 @@ std::string randomPiece(std::mt19937& random)
 }
 
 // An edited text must hold exactly the runs a fresh wrap of the same bytes
-// would: the rewrap trusts old runs to stand for cuts inside one word.
+// would: the rewrap trusts old runs to stand for cuts inside one word. Texts
+// without long words at first, and small blocks, so that rows kept without
+// row numbers are edited across blocks before the first cut comes.
 TEST(WrappedText, randomEditsKeepTheRunsOfAFreshWrap)
 {
-    for (const int width : {8, 42}) {
-        std::mt19937 random(static_cast<unsigned>(width));
-        WrappedText text(width);
+    struct Case {
+        int width;
+        Offset blockBytes;
+        int longWordsFrom;  // step within every 500
+    };
+    for (const Case c : {Case{8, WrappedText::Bytes::defaultBlockBytes, 0}, Case{42, 64, 500}, Case{42, 16, 400}}) {
+        std::mt19937 random(static_cast<unsigned>(c.width));
+        WrappedText text(c.width, c.blockBytes);
         std::ostringstream log;
         for (int step = 0; step < 3000; ++step) {
+            const bool longWords = step % 500 >= c.longWordsFrom;
             if (step % 500 == 0) {
                 std::string start;
                 for (int piece = 0; piece < 12; ++piece)
-                    start += randomPiece(random);
+                    start += randomPiece(random, longWords);
                 text.assign(start);
             }
             const Offset position = std::uniform_int_distribution<Offset>(0, text.length())(random);
             const Offset most = random() % 8 == 0 ? 5000 : 3;
             const Offset removed = std::uniform_int_distribution<Offset>(0, std::min(most, text.length() - position))(
                 random);
-            const std::string inserted = random() % 3 == 0 ? std::string() : randomPiece(random);
+            const std::string inserted = random() % 3 == 0 ? std::string() : randomPiece(random, longWords);
             log << position << '-' << removed << '+' << inserted.size() << ' ';
             text.replace(position, removed, inserted);
 
-            WrappedText fresh(width);
+            WrappedText fresh(c.width);
             fresh.assign(text.copy(0, text.length()));
-            ASSERT_EQ(runsOf(text), runsOf(fresh)) << "width " << width << ", edits: " << log.str();
+            ASSERT_EQ(runsOf(text), runsOf(fresh)) << "width " << c.width << ", edits: " << log.str();
             ASSERT_EQ(text.rowCount(), fresh.rowCount());
         }
     }
