@@ -1,5 +1,8 @@
 // Load and save of description files against a plain read and a plain write
-// of the same bytes in the same run: the ratios are what to look at.
+// of the same bytes in the same run: the ratios are what to look at. On a
+// virtual machine fresh pages cost more or less from one minute to the next,
+// so compare repetitions taken in turns:
+//   --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 #include "DescriptionFile.h"
 #include "EditControl.h"
 #include "FileDescriptor.h"
@@ -103,6 +106,9 @@ void PlainRead(benchmark::State& state)
 {
     const std::string path = Workspace::instance().file(state.range(0), "\r\n");
     for (auto _ : state) {
+        state.PauseTiming();
+        ::malloc_trim(0);  // as before a load: no memory freed by another benchmark is still at hand
+        state.ResumeTiming();
         Bytes bytes = plainRead(path);
         state.PauseTiming();
         bytes.reset();
