@@ -64,25 +64,24 @@ make_file tiny.diz 100 "   Kleine Datei" "\r\n"
 make_file crlf.diz "$size" "   Programname : Kladdo 1.0 FREEWARE!   " "\r\n"
 make_file lf.diz "$size" "   Version 2.0 : jetzt mit LF-Zeilen!   " "\n"
 
-for _ in $(seq 1 "$ROUNDS"); do
-    open_file tiny.diz >>"$E2E_HOME/tiny"
-    open_file crlf.diz >>"$E2E_HOME/crlf"
-    open_file tiny.diz >>"$E2E_HOME/tiny"
-    open_file lf.diz >>"$E2E_HOME/lf"
-done
-rss=$(awk '$1 == "Rss:" { print $2 }' "/proc/$KLADDO_PID/smaps_rollup")
-[ "$rss" -gt 102400 ] || fail "the 100 MB text was not loaded (Rss $rss kB)"
-
 # Prints the CPU milliseconds of a plain read of the file $1.
 plain_read() {
     local TIMEFORMAT='%3U %3S'
     { time dd if="$E2E_HOME/$1" of=/dev/null bs="$size" count=1 iflag=fullblock status=none; } 2>&1 \
         | awk '{ printf "%.1f\n", ($1 + $2) * 1000 }'
 }
+
+# Reads and opens take turns, so that both meet the machine in the same mood.
 for _ in $(seq 1 "$ROUNDS"); do
+    open_file tiny.diz >>"$E2E_HOME/tiny"
     plain_read crlf.diz >>"$E2E_HOME/crlf-read"
+    open_file crlf.diz >>"$E2E_HOME/crlf"
+    open_file tiny.diz >>"$E2E_HOME/tiny"
+    open_file lf.diz >>"$E2E_HOME/lf"
     plain_read lf.diz >>"$E2E_HOME/lf-read"
 done
+rss=$(awk '$1 == "Rss:" { print $2 }' "/proc/$KLADDO_PID/smaps_rollup")
+[ "$rss" -gt 102400 ] || fail "the 100 MB text was not loaded (Rss $rss kB)"
 
 echo "rounds: $ROUNDS, medians of CPU ms: open from the dialog's Return until idle, and a plain read; Xvfb $DISPLAY"
 tiny=$(median <"$E2E_HOME/tiny")
