@@ -301,7 +301,10 @@ public:
 
     void copyTo(Offset from, Offset to, T* out) const
     {
-        forEachPiece(from, to, [&out](const T* first, const T* last) { out = std::copy(first, last, out); });
+        if constexpr (Shifted)
+            copyOut(from, to - from, out);
+        else
+            forEachPiece(from, to, [&out](const T* first, const T* last) { out = std::copy(first, last, out); });
     }
 
     // Calls visit(first, last) for each piece of [from, to) that lies in one place, in order.

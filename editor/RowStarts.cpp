@@ -273,11 +273,17 @@ void RowStarts::keepRowNumbers()
 {
     assert(!withCuts);
     BlockedBuffer<Stored, true> numbered(blockBytes);
+    std::array<std::uint32_t, 256> stored;
     std::array<Stored, 256> exactRuns;
     for (Offset done = 0; done < runCount();) {
-        const auto taken = std::min<Offset>(runCount() - done, exactRuns.size());
-        for (Offset i = 0; i < taken; ++i)
-            exactRuns[static_cast<std::size_t>(i)] = exact(done + i);
+        const auto taken = std::min<Offset>(runCount() - done, stored.size());
+        starts.copyTo(done, done + taken, stored.data());
+        for (Offset i = 0; i < taken; ++i) {
+            const Offset index = done + i;
+            exactRuns[static_cast<std::size_t>(i)] = {stored[static_cast<std::size_t>(i)]
+                                                          + (index >= stepRun ? step.start : 0u),
+                                                      static_cast<std::uint32_t>(index)};
+        }
         numbered.append(exactRuns.data(), taken);
         done += taken;
     }

@@ -131,17 +131,20 @@ TEST(WrappedText, randomEditsKeepTheRunsOfAFreshWrap)
     struct Case {
         int width;
         Offset blockBytes;
-        int longWordsFrom;  // step within every 500
+        int restartEvery;   // steps
+        int longWordsFrom;  // step after each restart
+        int pieces;         // of the text at each restart
     };
-    for (const Case c : {Case{8, WrappedText::Bytes::defaultBlockBytes, 0}, Case{42, 64, 500}, Case{42, 16, 400}}) {
+    for (const Case c : {Case{8, WrappedText::Bytes::defaultBlockBytes, 500, 0, 12}, Case{42, 64, 500, 500, 12},
+                         Case{42, 16, 60, 40, 400}}) {
         std::mt19937 random(static_cast<unsigned>(c.width));
         WrappedText text(c.width, c.blockBytes);
         std::ostringstream log;
         for (int step = 0; step < 3000; ++step) {
-            const bool longWords = step % 500 >= c.longWordsFrom;
-            if (step % 500 == 0) {
+            const bool longWords = step % c.restartEvery >= c.longWordsFrom;
+            if (step % c.restartEvery == 0) {
                 std::string start;
-                for (int piece = 0; piece < 12; ++piece)
+                for (int piece = 0; piece < c.pieces; ++piece)
                     start += randomPiece(random, longWords);
                 text.assign(start);
             }
