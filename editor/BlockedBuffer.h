@@ -301,10 +301,7 @@ public:
 
     void copyTo(Offset from, Offset to, T* out) const
     {
-        if constexpr (Shifted)
-            copyOut(from, to - from, out);
-        else
-            forEachPiece(from, to, [&out](const T* first, const T* last) { out = std::copy(first, last, out); });
+        forEachPiece(from, to, [&out](const T* first, const T* last) { out = std::copy(first, last, out); });
     }
 
     // Calls visit(first, last) for each piece of [from, to) that lies in one place, in order.

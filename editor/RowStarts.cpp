@@ -24,12 +24,23 @@ Offset narrowDown(Offset low, Offset high, Offset value, Key key)
     return low;
 }
 
-// The starts of newRuns, which have no cuts, as exact values.
+// The starts of newRuns as exact values.
 auto storingStarts(const std::vector<RowStarts::Run>& newRuns)
 {
     return [&newRuns, next = std::size_t{0}](std::uint32_t* out, Offset count) mutable {
         for (Offset i = 0; i < count; ++i, ++next)
             out[i] = static_cast<std::uint32_t>(newRuns[next].start);
+    };
+}
+
+// The first rows of newRuns as exact values, numbering from firstRow.
+auto storingRows(const std::vector<RowStarts::Run>& newRuns, Offset firstRow)
+{
+    return [&newRuns, next = std::size_t{0}, row = firstRow](std::uint32_t* out, Offset count) mutable {
+        for (Offset i = 0; i < count; ++i, ++next) {
+            out[i] = static_cast<std::uint32_t>(row);
+            row += newRuns[next].cuts + 1;
+        }
     };
 }
 
@@ -39,7 +50,7 @@ RowStarts::RowStarts(int width, Offset blockBytes)
     : width(width)
     , blockBytes(blockBytes)
     , starts(blockBytes)
-    , runs(blockBytes)
+    , rowNumbers(blockBytes)
 {
     starts.append(0);
 }
@@ -123,7 +134,7 @@ void RowStarts::swap(RowStarts& other) noexcept
     std::swap(blockBytes, other.blockBytes);
     std::swap(withCuts, other.withCuts);
     starts.swap(other.starts);
-    runs.swap(other.runs);
+    rowNumbers.swap(other.rowNumbers);
     std::swap(rowTotal, other.rowTotal);
     std::swap(stepRun, other.stepRun);
     std::swap(step, other.step);
@@ -134,28 +145,19 @@ void RowStarts::append(const Offset* rowStarts, Offset count)
     if (count == 0)
         return;
     moveStep(runCount());
-    if (withCuts) {
-        std::array<Stored, 256> stored;
-        for (Offset done = 0; done < count;) {
-            const auto taken = std::min<Offset>(count - done, stored.size());
+    std::array<std::uint32_t, 512> stored;
+    for (Offset done = 0; done < count;) {
+        const auto taken = std::min<Offset>(count - done, stored.size());
+        for (Offset i = 0; i < taken; ++i)
+            stored[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(rowStarts[done + i]) - step.start;
+        starts.append(stored.data(), taken);
+        if (withCuts) {
             for (Offset i = 0; i < taken; ++i)
-                stored[static_cast<std::size_t>(i)] = Stored{static_cast<std::uint32_t>(rowStarts[done + i]),
-                                                             static_cast<std::uint32_t>(rowTotal + i)}
-                                                      - step;
-            runs.append(stored.data(), taken);
-            rowTotal += taken;
-            done += taken;
+                stored[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(rowTotal + i) - step.firstRow;
+            rowNumbers.append(stored.data(), taken);
         }
-    } else {
-        std::array<std::uint32_t, 512> stored;
-        for (Offset done = 0; done < count;) {
-            const auto taken = std::min<Offset>(count - done, stored.size());
-            for (Offset i = 0; i < taken; ++i)
-                stored[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(rowStarts[done + i]) - step.start;
-            starts.append(stored.data(), taken);
-            rowTotal += taken;
-            done += taken;
-        }
+        rowTotal += taken;
+        done += taken;
     }
     if (step.start == 0 && step.firstRow == 0)
         stepRun = runCount() - 1;  // where appending one at a time leaves it
@@ -164,18 +166,8 @@ void RowStarts::append(const Offset* rowStarts, Offset count)
 void RowStarts::finishAppending()
 {
     starts.shrinkLast();
-    runs.shrinkLast();
+    rowNumbers.shrinkLast();
     checkRuns(runCount() - 1, runCount() - 1);
-}
-
-auto RowStarts::storing(const std::vector<Run>& newRuns, Offset firstRow)
-{
-    return [&newRuns, next = std::size_t{0}, row = firstRow](Stored* out, Offset count) mutable {
-        for (Offset i = 0; i < count; ++i, ++next) {
-            out[i] = {static_cast<std::uint32_t>(newRuns[next].start), static_cast<std::uint32_t>(row)};
-            row += newRuns[next].cuts + 1;
-        }
-    };
 }
 
 void RowStarts::prepare(Offset first, Offset last, const std::vector<Run>& newRuns)
@@ -184,10 +176,9 @@ void RowStarts::prepare(Offset first, Offset last, const std::vector<Run>& newRu
     if (!withCuts && std::any_of(newRuns.begin(), newRuns.end(), [](const Run& run) { return run.cuts > 0; }))
         keepRowNumbers();  // the rows stay as they are, so this may come before the change
     const auto count = static_cast<Offset>(newRuns.size());
+    starts.prepare(first, last + 1 - first, count, storingStarts(newRuns));
     if (withCuts)
-        runs.prepare(first, last + 1 - first, count, storing(newRuns, firstRowOf(first)));
-    else
-        starts.prepare(first, last + 1 - first, count, storingStarts(newRuns));
+        rowNumbers.prepare(first, last + 1 - first, count, storingRows(newRuns, firstRowOf(first)));
 }
 
 void RowStarts::replace(Offset first, Offset last, const std::vector<Run>& newRuns, Offset delta)
@@ -197,10 +188,9 @@ void RowStarts::replace(Offset first, Offset last, const std::vector<Run>& newRu
     const Offset firstRow = firstRowOf(first);
     const Offset oldRows = endRowOf(last) - firstRow;
     const auto count = static_cast<Offset>(newRuns.size());
+    starts.commit(first, last + 1 - first, count, storingStarts(newRuns));
     if (withCuts)
-        runs.commit(first, last + 1 - first, count, storing(newRuns, firstRow));
-    else
-        starts.commit(first, last + 1 - first, count, storingStarts(newRuns));
+        rowNumbers.commit(first, last + 1 - first, count, storingRows(newRuns, firstRow));
     Offset row = firstRow;
     for (const Run& run : newRuns)
         row += run.cuts + 1;
@@ -217,7 +207,8 @@ void RowStarts::checkRuns(Offset first, Offset last) const
 #ifndef NDEBUG
     assert(runCount() >= 1 && rowTotal >= runCount());
     assert(stepRun >= 0 && stepRun <= runCount());
-    assert(withCuts ? starts.size() == 0 : runs.size() == 0 && rowTotal == runCount() && step.firstRow == 0);
+    assert(withCuts ? rowNumbers.size() == runCount()
+                    : rowNumbers.size() == 0 && rowTotal == runCount() && step.firstRow == 0);
     assert(exact(0).start == 0 && exact(0).firstRow == 0);
     const Offset lastRun = runCount() - 1;
     assert(exact(lastRun).firstRow < rowTotal);
@@ -263,34 +254,24 @@ void RowStarts::moveStep(Offset index)
 
 void RowStarts::addToRuns(Offset from, Offset to, Stored shift)
 {
+    starts.addToRange(from, to, shift.start);
     if (withCuts)
-        runs.addToRange(from, to, shift);
-    else
-        starts.addToRange(from, to, shift.start);
+        rowNumbers.addToRange(from, to, shift.firstRow);
 }
 
 void RowStarts::keepRowNumbers()
 {
     assert(!withCuts);
-    BlockedBuffer<Stored, true> numbered(blockBytes);
-    std::array<std::uint32_t, 256> stored;
-    std::array<Stored, 256> exactRuns;
+    // Run i is on row i, and the pending shift has no rows.
+    BlockedBuffer<std::uint32_t, true> numbers(blockBytes);
+    std::array<std::uint32_t, 512> rows;
     for (Offset done = 0; done < runCount();) {
-        const auto taken = std::min<Offset>(runCount() - done, stored.size());
-        starts.copyTo(done, done + taken, stored.data());
-        for (Offset i = 0; i < taken; ++i) {
-            const Offset index = done + i;
-            exactRuns[static_cast<std::size_t>(i)] = {stored[static_cast<std::size_t>(i)]
-                                                          + (index >= stepRun ? step.start : 0u),
-                                                      static_cast<std::uint32_t>(index)};
-        }
-        numbered.append(exactRuns.data(), taken);
+        const auto taken = std::min<Offset>(runCount() - done, rows.size());
+        for (Offset i = 0; i < taken; ++i)
+            rows[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(done + i);
+        numbers.append(rows.data(), taken);
         done += taken;
     }
-    // Nothing below can fail.
-    runs.swap(numbered);
-    starts.clear();
+    rowNumbers.swap(numbers);
     withCuts = true;
-    step = {};
-    stepRun = runCount();
 }

@@ -27,7 +27,8 @@
 //
 // Until a row is cut inside a word, run i is row i, and only the runs' starts
 // are kept: half the memory again, for what most texts are. The first cut
-// turns them into starts with row numbers, for good.
+// adds the row numbers beside them, for good; as they are the run numbers
+// then, that costs one write per run.
 class RowStarts {
 public:
     using Offset = std::int64_t;
@@ -50,7 +51,7 @@ public:
     }
     Offset rowOf(Offset offset) const { return locate(offset).row; }  // last row starting at or before offset
 
-    Offset runCount() const { return withCuts ? runs.size() : starts.size(); }
+    Offset runCount() const { return starts.size(); }
     Run run(Offset index) const;
     Offset firstRowOf(Offset index) const { return exact(index).firstRow; }
 
@@ -80,11 +81,10 @@ public:
                 moveStep(runCount());
             else
                 stepRun = runCount();  // what moveStep does then
+            // A failed append leaves rows that are thrown away: only a wrap from scratch appends.
+            starts.append(static_cast<std::uint32_t>(start - step.start));
             if (withCuts)
-                runs.append({static_cast<std::uint32_t>(start - step.start),
-                             static_cast<std::uint32_t>(rowTotal - step.firstRow)});
-            else
-                starts.append(static_cast<std::uint32_t>(start - step.start));
+                rowNumbers.append(static_cast<std::uint32_t>(rowTotal - step.firstRow));
         }
         ++rowTotal;
     }
@@ -102,8 +102,7 @@ public:
 
     Offset bytesAllocated() const
     {
-        return runs.allocated() * static_cast<Offset>(sizeof(Stored))
-               + starts.allocated() * static_cast<Offset>(sizeof(std::uint32_t));
+        return (starts.allocated() + rowNumbers.allocated()) * static_cast<Offset>(sizeof(std::uint32_t));
     }
 
 private:
@@ -116,19 +115,11 @@ private:
             return {static_cast<std::uint32_t>(value.start + shift.start),
                     static_cast<std::uint32_t>(value.firstRow + shift.firstRow)};
         }
-        friend Stored operator-(Stored value, Stored shift)
-        {
-            return {static_cast<std::uint32_t>(value.start - shift.start),
-                    static_cast<std::uint32_t>(value.firstRow - shift.firstRow)};
-        }
     };
 
     Stored exact(Offset index) const
     {
-        if (!withCuts)
-            return {static_cast<std::uint32_t>(starts.at(index) + (index >= stepRun ? step.start : 0u)),
-                    static_cast<std::uint32_t>(index)};
-        const Stored stored = runs.at(index);
+        const Stored stored{starts.at(index), withCuts ? rowNumbers.at(index) : static_cast<std::uint32_t>(index)};
         return index >= stepRun ? stored + step : stored;
     }
     Offset endRowOf(Offset index) const { return index + 1 < runCount() ? firstRowOf(index + 1) : rowTotal; }
@@ -140,17 +131,16 @@ private:
     Offset lastRunStartingBy(Offset offset) const;
     void moveStep(Offset index);
     void addToRuns(Offset from, Offset to, Stored shift);
-    void keepRowNumbers();  // from starts to runs, settling the pending shift; the rows stay
-    // Writes newRuns as exact values, numbering rows from firstRow.
-    static auto storing(const std::vector<Run>& newRuns, Offset firstRow);
+    void keepRowNumbers();  // the rows stay
 
     int width;
     Offset blockBytes;
-    // Invariant: without cuts, starts holds every run and rowTotal is their
-    // count, and the pending shift has no rows; with them, runs holds them.
+    // Invariant: starts holds every run. Without cuts, rowTotal is their
+    // count, there are no row numbers and the pending shift has no rows; with
+    // them, rowNumbers holds the first row of every run.
     bool withCuts = false;
     BlockedBuffer<std::uint32_t, true> starts;
-    BlockedBuffer<Stored, true> runs;
+    BlockedBuffer<std::uint32_t, true> rowNumbers;
     Offset rowTotal = 1;
     Offset stepRun = 0;
     Stored step;
