@@ -16,10 +16,7 @@ ECHO=${2:-$ROOT/build/bench/first_key}
 ROUNDS=${3:-20}
 ARTIFACTS=${ARTIFACTS:-$(mktemp -d)}
 source "$ROOT/tests/e2e/lib.bash"
-
-median() {
-    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+source "$ROOT/bench/lib.bash"
 
 start_display
 start_kladdo "$PROGRAM"

@@ -17,6 +17,7 @@ KEYS=${KEYS:-400}
 ROUNDS=${ROUNDS:-5}
 
 source "$ROOT/tests/e2e/lib.bash"
+source "$ROOT/bench/lib.bash"
 
 start_display
 WORK=$E2E_HOME
@@ -30,20 +31,6 @@ done >"$WORK/full.txt"
 xclip -selection clipboard -quiet <"$WORK/full.txt" >/dev/null 2>&1 &
 stop_on_exit $!
 
-cpu_ns() { cut -d' ' -f1 "/proc/$KLADDO_PID/schedstat"; }
-
-# Waits until the program used no CPU for 200 ms.
-await_idle() {
-    local before after
-    after=$(cpu_ns)
-    while :; do
-        before=$after
-        sleep 0.2
-        after=$(cpu_ns)
-        [ "$before" = "$after" ] && return
-    done
-}
-
 # Prints the CPU microseconds per key for KEYS keys.
 measure_keys() {
     local keys=() start end
@@ -54,10 +41,6 @@ measure_keys() {
     await_idle
     end=$(cpu_ns)
     echo $(((end - start) / KEYS / 1000))
-}
-
-median() {
-    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 echo "keys per round: $KEYS, rounds: $ROUNDS, medians of CPU time per key; Xvfb $DISPLAY"

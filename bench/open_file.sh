@@ -14,24 +14,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 PROGRAM=${1:-$ROOT/build/app/kladdo}
 ROUNDS=${2:-5}
 source "$ROOT/tests/e2e/lib.bash"
-
-cpu_ns() { cut -d' ' -f1 "/proc/$KLADDO_PID/schedstat"; }
-
-# Waits until the program used no CPU for 300 ms.
-await_idle() {
-    local before after
-    after=$(cpu_ns)
-    while :; do
-        before=$after
-        sleep 0.3
-        after=$(cpu_ns)
-        [ "$before" = "$after" ] && return
-    done
-}
-
-median() {
-    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+source "$ROOT/bench/lib.bash"
 
 make_file() {
     awk -v size="$2" -v line="$3" -v brk="$4" \
@@ -45,12 +28,12 @@ open_file() {
     await_window "Öffnen"
     xdotool key ctrl+a
     xdotool type --delay 20 "$E2E_HOME/$1"
-    await_idle
+    await_idle 0.3
     local start
     start=$(cpu_ns)
     xdotool key Return
     await_window_gone "Öffnen"
-    await_idle
+    await_idle 0.3
     awk -v ns="$(($(cpu_ns) - start))" 'BEGIN { printf "%.1f\n", ns / 1e6 }'
 }
 

@@ -16,6 +16,7 @@ PROGRAM=${1:-$ROOT/build/app/kladdo}
 REFERENCE=${2:-$ROOT/build/bench/startup_reference}
 RUNS=${3:-10}
 SETTLE=0.5          # seconds between mapping and reading the memory
+source "$ROOT/bench/lib.bash"
 
 for binary in "$PROGRAM" "$REFERENCE"; do
     [ -x "$binary" ] || { echo "not an executable: $binary" >&2; exit 2; }
@@ -99,10 +100,6 @@ measure() {
     wait "$APP_PID" 2>/dev/null || true
     APP_PID=""
     awk -v a="$start" -v b="$stamp" -v r="$rss" -v p="$pss" 'BEGIN { printf "%.2f %d %d\n", (b - a) * 1000, r, p }'
-}
-
-median() {
-    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 start_display

@@ -158,7 +158,7 @@ namespace {
 // them in as usual.
 void populatePages(char* bytes, std::size_t count)
 {
-    constexpr std::uintptr_t page = 4096;
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto first = (reinterpret_cast<std::uintptr_t>(bytes) + page - 1) & ~(page - 1);
     const auto last = (reinterpret_cast<std::uintptr_t>(bytes) + count) & ~(page - 1);
     if (last > first)

@@ -27,6 +27,39 @@ void normalizeLineBreaks(std::string& bytes);
 // The text as the control takes it from the clipboard: up to its first NUL, normalised.
 std::string normalizePastedText(std::string text);
 
+#if defined(__SSE2__)
+namespace linebreaks {
+
+// Bit i is set where byte i of the chunk is a CR, or an LF.
+struct ChunkBreaks {
+    unsigned carriageReturns;
+    unsigned lineFeeds;
+};
+
+inline ChunkBreaks breaksIn(__m128i chunk)
+{
+    return {static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')))),
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))))};
+}
+
+// Of a chunk's breaks, the CRs of CR LF pairs and the lone CRs and LFs.
+// lineFeedAfter: the byte after the chunk is an LF; pairBefore: a CR before
+// the chunk has its LF at the chunk's start.
+struct ChunkPairs {
+    unsigned pairs;
+    unsigned lone;
+};
+
+inline ChunkPairs pairsIn(ChunkBreaks breaks, bool lineFeedAfter, bool pairBefore)
+{
+    const unsigned pairs = breaks.carriageReturns & ((breaks.lineFeeds | unsigned{lineFeedAfter} << 16) >> 1);
+    return {pairs, (breaks.carriageReturns & ~pairs)
+                       | (breaks.lineFeeds & ~((breaks.carriageReturns << 1) | unsigned{pairBefore}))};
+}
+
+}  // namespace linebreaks
+#endif
+
 // For a reader that wraps as it goes. Calls visit(offset) for the CR of each
 // CR LF in bytes[0, size), in order, up to the first lone CR or LF, and gives
 // that one's offset (size when there is none). A CR at the very end counts
@@ -36,20 +69,14 @@ std::size_t visitPairsUpToLoneBreak(const char* bytes, std::size_t size, Visit v
 {
     std::size_t i = 0;
 #if defined(__SSE2__)
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
-    const __m128i lineFeed = _mm_set1_epi8('\n');
     // Byte i + 16 tells whether the chunk's last CR has its LF.
     for (; i + 17 <= size; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const auto carriageReturns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, carriageReturn)));
-        const auto lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
-        if ((carriageReturns | lineFeeds) == 0)
+        const linebreaks::ChunkBreaks breaks = linebreaks::breaksIn(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
+        if ((breaks.carriageReturns | breaks.lineFeeds) == 0)
             continue;
         // A CR at the previous chunk's end had its LF, or it would have been lone.
-        const unsigned before = i > 0 && bytes[i - 1] == '\r' ? 1u : 0u;
-        const unsigned after = bytes[i + 16] == '\n' ? 1u << 16 : 0u;
-        const unsigned pairs = carriageReturns & ((lineFeeds | after) >> 1);
-        const unsigned lone = (carriageReturns & ~pairs) | (lineFeeds & ~((carriageReturns << 1) | before));
+        const auto [pairs, lone] = linebreaks::pairsIn(breaks, bytes[i + 16] == '\n', i > 0 && bytes[i - 1] == '\r');
         const unsigned visited = lone == 0 ? pairs : pairs & ((1u << __builtin_ctz(lone)) - 1);
         for (unsigned left = visited; left != 0; left &= left - 1)
             visit(i + static_cast<std::size_t>(__builtin_ctz(left)));
@@ -88,36 +115,26 @@ SpreadCopy copySpreadingLineBreaks(const char* from, std::size_t size, char* out
     char* const first = out;
     // Room left beyond what the rest of from needs as it is; each lone break takes one.
     std::size_t spare = room - std::min(room, size);
-#if defined(__SSE2__)
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-#endif
     std::size_t i = 0;
 #if defined(__SSE2__)
-    const auto trailing = [&] {
-        return reinterpret_cast<std::uintptr_t>(from + i) - reinterpret_cast<std::uintptr_t>(out);
-    };
     // A chunk at a time, so that no step waits for where the last break was.
     // The chunk is stored whole; after each lone break, written as CR LF, the
     // rest is stored again from the input. Stores reach at most 48 bytes past
     // out: with that much spare they stay within the room, and in one buffer
     // below the chunk, as out then trails it by the spare. The 16 bytes after
     // the chunk are read for a CR at its end.
-    unsigned before = 0;  // the last chunk ended in the CR of a pair; its LF is written
+    bool before = false;  // the last chunk ended in the CR of a pair; its LF is written
     while (i + 32 <= size && spare >= 48) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chunk);
-        const auto carriageReturns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, carriageReturn)));
-        const auto lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
-        if ((carriageReturns | lineFeeds) == 0) {
-            before = 0;
+        const linebreaks::ChunkBreaks breaks = linebreaks::breaksIn(chunk);
+        if ((breaks.carriageReturns | breaks.lineFeeds) == 0) {
+            before = false;
             i += 16;
             out += 16;
             continue;
         }
-        const unsigned after = from[i + 16] == '\n' ? 1u << 16 : 0u;
-        const unsigned pairs = carriageReturns & ((lineFeeds | after) >> 1);
-        const unsigned lone = (carriageReturns & ~pairs) | (lineFeeds & ~((carriageReturns << 1) | before));
+        const auto [pairs, lone] = linebreaks::pairsIn(breaks, from[i + 16] == '\n', before);
         std::size_t added = 0;
         for (unsigned left = pairs | lone; left != 0; left &= left - 1) {
             const auto at = static_cast<std::size_t>(__builtin_ctz(left));
@@ -132,11 +149,11 @@ SpreadCopy copySpreadingLineBreaks(const char* from, std::size_t size, char* out
             visit(static_cast<std::size_t>(written - first));
         }
         spare -= added;
-        before = pairs >> 15;
+        before = (pairs >> 15) != 0;
         i += 16;
         out += 16 + added;
     }
-    if (before != 0) {  // the LF of a pair already written and visited
+    if (before) {  // the LF of a pair already written and visited
         ++i;
         ++out;
     }
@@ -145,12 +162,12 @@ SpreadCopy copySpreadingLineBreaks(const char* from, std::size_t size, char* out
 #if defined(__SSE2__)
         if (i + 16 <= size) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-            const auto breaks = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_or_si128(_mm_cmpeq_epi8(chunk, carriageReturn), _mm_cmpeq_epi8(chunk, lineFeed))));
+            const linebreaks::ChunkBreaks found = linebreaks::breaksIn(chunk);
+            const unsigned breaks = found.carriageReturns | found.lineFeeds;
             const std::size_t ordinary = breaks == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(breaks));
             // The whole chunk where that cannot reach bytes still to be read;
             // what lies past a break is written again.
-            if (trailing() >= 16)
+            if (reinterpret_cast<std::uintptr_t>(from + i) - reinterpret_cast<std::uintptr_t>(out) >= 16)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chunk);
             else
                 std::copy(from + i, from + i + ordinary, out);

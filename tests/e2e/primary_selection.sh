@@ -7,7 +7,6 @@ ARTIFACTS=$2
 source "$(dirname "$0")/lib.bash"
 trap 'fail "stopped at line $LINENO: $BASH_COMMAND"' ERR
 
-
 # Polls for up to 10 s until selection $1 holds exactly the bytes of printf's $2.
 expect_selection() {
     local expected

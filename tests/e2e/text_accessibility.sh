@@ -11,7 +11,6 @@ fi
 source "$(dirname "$0")/lib.bash"
 trap 'fail "stopped at line $LINENO: $BASH_COMMAND"' ERR
 
-
 start_display
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_HOME/at-spi.log" 2>&1 &
 stop_on_exit $!

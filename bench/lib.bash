@@ -1,0 +1,21 @@
+# Shared by the window benchmarks.
+
+# The median of the numbers on standard input, one a line.
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# The CPU nanoseconds the program has used so far.
+cpu_ns() { cut -d' ' -f1 "/proc/$KLADDO_PID/schedstat"; }
+
+# Waits until the program used no CPU for $1 seconds (0.2 unless given).
+await_idle() {
+    local before after
+    after=$(cpu_ns)
+    while :; do
+        before=$after
+        sleep "${1:-0.2}"
+        after=$(cpu_ns)
+        [ "$before" = "$after" ] && return
+    done
+}
