@@ -385,6 +385,20 @@ void TRxSpeedButton::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
+// While the button is held, Qt's grab keeps enter and leave events away, so
+// the frame follows the pointer from here: flat while it is elsewhere.
+void TRxSpeedButton::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton) {
+        const bool over = rect().contains(event->position().toPoint());
+        if (over != m_hovered) {
+            m_hovered = over;
+            update();
+        }
+    }
+    QAbstractButton::mouseMoveEvent(event);
+}
+
 void TRxSpeedButton::enterEvent(QEnterEvent* event)
 {
     m_hovered = true;

@@ -152,13 +152,16 @@ TEST(RxSpeedButton, clicksOnlyWhenTheLeftReleaseLandsOnTheButton)
         QObject::connect(button, &TRxSpeedButton::clicked, [&] { ++clicks; });
         const QPoint inside(20, 20);
         const QPoint outside(200, 20);
+        const QPoint bottomRight(button->width() - 1, button->height() - 1);
 
+        hover(*button);
         QTest::mousePress(button, Qt::LeftButton, {}, inside);
         EXPECT_EQ(pixelAt(*button, {0, 0}), shadow) << c.name << ": sunken while pressed on it";
         QPoint releaseAt = inside;
         if (c.dragOff) {
             QTest::mouseMove(button, outside);
-            EXPECT_EQ(pixelAt(*button, {0, 0}), face) << c.name << ": up while the pointer is off it";
+            EXPECT_EQ(pixelAt(*button, {0, 0}), face) << c.name << ": flat while the pointer is off it";
+            EXPECT_EQ(pixelAt(*button, bottomRight), face) << c.name << ": flat while the pointer is off it";
             releaseAt = outside;
         }
         if (c.dragBack) {
