@@ -5,6 +5,7 @@
 #include "MemoKeyAction.h"
 #include "MemoKeyState.h"
 #include "MemoText.h"
+#include "TextOffer.h"
 #include "Windows1252.h"
 
 #include <QAccessible>
@@ -699,9 +700,13 @@ void TMemo::redo()
 
 void TMemo::copy()
 {
-    // Other programs on this desktop expect LF; pasting back turns it into CR LF.
-    if (m_editControl.hasSelection())
-        QGuiApplication::clipboard()->setText(memotext::toClipboard(m_editControl.selectedText()));
+    if (!m_editControl.hasSelection())
+        return;
+    // Only the bytes are copied here, so a huge selection costs no more than
+    // that; they become text (with the LF breaks other programs on this
+    // desktop expect) when one asks. Later edits do not change the offer.
+    QGuiApplication::clipboard()->setMimeData(
+        new TextOffer([bytes = m_editControl.selectedText()] { return memotext::toClipboard(bytes); }));
 }
 
 void TMemo::cut()

@@ -1,30 +1,10 @@
 #include "MemoPrimarySelection.h"
 
 #include "MemoText.h"
+#include "TextOffer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
-
-class MemoPrimarySelection::Offer : public QMimeData {
-public:
-    explicit Offer(const MemoPrimarySelection* source)
-        : source(source)
-    {
-    }
-
-    const MemoPrimarySelection* source;
-
-    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
-
-protected:
-    QVariant retrieveData(const QString& mimeType, QMetaType) const override
-    {
-        if (!source || !mimeType.startsWith(QLatin1String("text/plain")))
-            return {};
-        return source->text();
-    }
-};
 
 MemoPrimarySelection::MemoPrimarySelection(const EditControl& control)
     : control(control)
@@ -46,7 +26,7 @@ void MemoPrimarySelection::controlChanged(bool textChanged)
         end = control.selEnd();
         lengthWhenSelected = control.textLength();
         if (!offer) {
-            offer = new Offer(this);
+            offer = new TextOffer([this] { return text(); });
             clipboard->setMimeData(offer, QClipboard::Selection);
         }
     } else if (start >= 0 && (textChanged || control.textLength() != lengthWhenSelected)) {
@@ -67,6 +47,6 @@ void MemoPrimarySelection::withdraw()
     start = end = -1;
     if (!offer)
         return;
-    offer->source = nullptr;
+    offer->withdraw();
     QGuiApplication::clipboard()->clear(QClipboard::Selection);
 }

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QString>
 
-class QMimeData;
+class TextOffer;
 
 // Offers a text area's selection as the primary selection where the platform
 // has one (X11). The text is converted only when another program asks for it,
@@ -24,12 +24,10 @@ public:
     QString text() const;
 
 private:
-    class Offer;
-
     void withdraw();
 
     const EditControl& control;
-    QPointer<Offer> offer;
+    QPointer<TextOffer> offer;
     EditControl::Offset start = -1;
     EditControl::Offset end = -1;
     EditControl::Offset lengthWhenSelected = 0;

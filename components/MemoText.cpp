@@ -25,9 +25,19 @@ std::string fromUnicode(const QString& text)
         std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())));
 }
 
+// One pass: a huge selection is converted as a program waits for it.
 QString toClipboard(std::string_view bytes)
 {
-    return toUnicode(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* const first = text.data();
+    QChar* out = first;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            continue;
+        *out++ = QChar(static_cast<char16_t>(windows1252::toCodePoint(static_cast<unsigned char>(bytes[i]))));
+    }
+    text.truncate(out - first);
+    return text;
 }
 
 std::string textBetween(const EditControl& control, Offset from, Offset to)

@@ -355,6 +355,10 @@ TEST_F(MemoTest, clipboardConvertsToAndFromWindows1252)
     QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("ä €ä?\nz\nq"));
+    // What was copied stays offered as it was when the text changes.
+    QTest::keyClick(memo, Qt::Key_Delete);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("ä €ä?\nz\nq"));
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
 
     QTest::keyClick(memo, Qt::Key_Home, Qt::ShiftModifier);

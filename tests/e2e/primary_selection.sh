@@ -2,6 +2,8 @@
 # The text area and X11's primary selection: a selection is offered as PRIMARY
 # in UTF-8 with LF line breaks, stays offered when it collapses until the text
 # changes, and a middle click pastes another program's PRIMARY at the pointer.
+# Ctrl+C offers the CLIPBOARD the same way, and keeps offering what was copied
+# after the text changes.
 BINARY=$1
 ARTIFACTS=$2
 source "$(dirname "$0")/lib.bash"
@@ -57,5 +59,8 @@ expect_primary 'neu '
 xdotool mousemove --sync $((WIN_X + $(cell_x 5) - 3)) $((WIN_Y + $(cell_y 0))) click 2
 xdotool key ctrl+a
 expect_primary 'eins neu zwei \xc3\xa4\ndreix'
+xdotool key ctrl+c ctrl+End
+xdotool type y
+expect_selection clipboard 'eins neu zwei \xc3\xa4\ndreix'
 exit_with_alt_b
 echo "ok"
