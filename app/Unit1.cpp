@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "BusyCursor.h"
 #include "CaretPosition.h"
 #include "DescriptionFile.h"
 #include "DescriptionText.h"
@@ -122,14 +123,18 @@ void TForm1::MitVorlage1Click(QObject*)
 
 void TForm1::RxSpeedButton2Click(QObject*)
 {
-    if (OpenDialog1->Execute())
-        loadFromFile(Memo1->control(), QFile::encodeName(OpenDialog1->fileName()).toStdString());
+    if (!OpenDialog1->Execute())
+        return;
+    const BusyCursor busy;
+    loadFromFile(Memo1->control(), QFile::encodeName(OpenDialog1->fileName()).toStdString());
 }
 
 void TForm1::RxSpeedButton3Click(QObject*)
 {
-    if (SaveDialog1->Execute())
-        saveToFile(Memo1->control(), QFile::encodeName(SaveDialog1->fileName()).toStdString());
+    if (!SaveDialog1->Execute())
+        return;
+    const BusyCursor busy;
+    saveToFile(Memo1->control(), QFile::encodeName(SaveDialog1->fileName()).toStdString());
 }
 
 void TForm1::Memo1KeyUp(QObject*, int&, Qt::KeyboardModifiers)

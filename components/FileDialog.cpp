@@ -1,12 +1,12 @@
 #include "FileDialog.h"
 
 #include "ActiveWindowKeeper.h"
+#include "FramePlacement.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -34,19 +34,38 @@ private:
     }
 };
 
-// Centred across the screen and a third of the way down, once laid out, and active.
+// Centred across the screen and a third of the way down, frame included.
+QPoint thirdDown(const QSize& screen, const QSize& frame)
+{
+    return {(screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 3};
+}
+
+// Placed once laid out, and active.
 class PlacedFileDialog : public QFileDialog {
 public:
-    using QFileDialog::QFileDialog;
+    explicit PlacedFileDialog(QWidget* parent)
+        : QFileDialog(parent)
+    {
+        new FramePlacement(*this, thirdDown);
+    }
+
+    // Qt stays open without a word on a new name longer than the folder
+    // allows. Taken as given, the file layer refuses it and the user is told.
+    void accept() override
+    {
+        QFileDialog::accept();
+        if (result() == Accepted || !isVisible())
+            return;
+        const QStringList files = selectedFiles();
+        if (files.isEmpty() || QFileInfo::exists(files.constFirst()))
+            return;
+        QDialog::accept();
+    }
 
 protected:
     void showEvent(QShowEvent* event) override
     {
         QFileDialog::showEvent(event);
-        const QRect screenArea = screen()->geometry();
-        const QSize size = frameGeometry().size();
-        move(screenArea.x() + (screenArea.width() - size.width()) / 2,
-             screenArea.y() + (screenArea.height() - size.height()) / 3);
         // Without a window manager nothing else would give it the keyboard.
         // Queued: the window is mapped only after its show event.
         QMetaObject::invokeMethod(this, &QWidget::activateWindow, Qt::QueuedConnection);

@@ -2,13 +2,11 @@
 
 #include "ActiveWindowKeeper.h"
 #include "Application.h"
-#include "FrameExtents.h"
+#include "FramePlacement.h"
 
 #include <QEventLoop>
-#include <QMoveEvent>
+#include <QHideEvent>
 #include <QPointer>
-#include <QScreen>
-#include <QShowEvent>
 
 #include <algorithm>
 
@@ -42,6 +40,10 @@ TForm::TPosition TForm::position() const
 void TForm::setPosition(TPosition newPosition)
 {
     m_position = newPosition;
+    if (m_position == poScreenCenter && !m_placement)
+        m_placement = new FramePlacement(*this, &TForm::centredPosition);
+    else if (m_position != poScreenCenter && m_placement)
+        delete m_placement.data();
 }
 
 void TForm::applyWindowFlags()
@@ -67,60 +69,9 @@ QPoint TForm::centredPosition(const QSize& screen, const QSize& window)
     return {std::max(0, (screen.width() - window.width()) / 2), std::max(0, (screen.height() - window.height()) / 2)};
 }
 
-void TForm::centreOnScreen()
-{
-    const QScreen* where = screen();
-    if (!where)
-        return;
-    const QRect screenRect = where->geometry();
-    // For a window, move() places the frame, and the frame counts in the size
-    // (known once the window manager has announced it).
-    m_centredFrameSize = frameGeometry().size();
-    m_centredAt = screenRect.topLeft() + centredPosition(screenRect.size(), m_centredFrameSize);
-    move(m_centredAt);
-}
-
-void TForm::followFrame()
-{
-    if (!m_followingFrame)
-        return;
-    const QRect frame = frameGeometry();
-    if (frame.size() != m_centredFrameSize)
-        centreOnScreen();
-    else if (frame.size() != size() && frame.topLeft() != m_centredAt)
-        m_followingFrame = false;     // framed, and moved elsewhere: by the user
-}
-
-void TForm::showEvent(QShowEvent* event)
-{
-    if (isWindow() && !event->spontaneous() && m_position == poScreenCenter) {
-        FrameExtents::request(*this);
-        centreOnScreen();
-        m_followingFrame = true;
-    }
-    QWidget::showEvent(event);
-}
-
-void TForm::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    if (event->spontaneous())
-        followFrame();
-}
-
-bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
-{
-    // Qt reads the new extents only after this event: look once it has.
-    if (m_followingFrame && FrameExtents::isAnnouncement(eventType, message))
-        QMetaObject::invokeMethod(this, &TForm::followFrame, Qt::QueuedConnection);
-    return QWidget::nativeEvent(eventType, message, result);
-}
-
 void TForm::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (!event->spontaneous())
-        m_followingFrame = false;
     if (m_modalLoop && !event->spontaneous())
         m_modalLoop->exit();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 
 #include <functional>
 
+class FramePlacement;
 class QEventLoop;
 
 // The form base. A form class derives from TForm and from its generated
@@ -46,23 +48,14 @@ protected:
     // a failure there is reported and creation goes on.
     void completeCreation(const std::function<void()>& onCreate);
 
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void applyWindowFlags();
-    void centreOnScreen();
-    void followFrame();
 
     TBorderStyle m_borderStyle = bsSingle;
     TPosition m_position = poDesigned;
     int m_modalResult = mrNone;
-    // A centred window follows its frame until the user moves it: the
-    // window manager may announce the frame after the window is shown.
-    bool m_followingFrame = false;
-    QSize m_centredFrameSize;
-    QPoint m_centredAt;
+    QPointer<FramePlacement> m_placement;
     QEventLoop* m_modalLoop = nullptr;
 };

@@ -11,12 +11,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace FileDialogDriver;
 
@@ -149,6 +152,26 @@ TEST_F(OpenSaveTest, cancellingEitherDialogChangesNothing)
     }
 }
 
+TEST_F(OpenSaveTest, theBusyPointerIsUpWhileALoadPutsItsTextInPlaceAndGoesAfterwards)
+{
+    // More rows than the text area shows: the scroll range changes as the text arrives.
+    writeFile(path("lang.diz"), QByteArray("Zeile\r\n").repeated(200));
+    std::vector<bool> busyAtRangeChange;
+    QObject::connect(form->Memo1->verticalScrollBar(), &QScrollBar::rangeChanged, form.get(), [&] {
+        const QCursor* pointer = QGuiApplication::overrideCursor();
+        busyAtRangeChange.push_back(pointer && pointer->shape() == Qt::WaitCursor);
+    });
+
+    open([&](QFileDialog& dialog) { confirmTyped(dialog, path("lang.diz")); });
+    ASSERT_FALSE(busyAtRangeChange.empty());
+    EXPECT_EQ(std::count(busyAtRangeChange.begin(), busyAtRangeChange.end(), false), 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    save([&](QFileDialog& dialog) { confirmTyped(dialog, path("kopie.diz")); });
+    EXPECT_EQ(readFile(path("kopie.diz")), QByteArray("Zeile\r\n").repeated(200));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(OpenSaveTest, failuresReportTheFullPathAndLeaveTextAndDiskAlone)
 {
     struct Case {
@@ -157,11 +180,17 @@ TEST_F(OpenSaveTest, failuresReportTheFullPathAndLeaveTextAndDiskAlone)
         QString typed;
         QString report;
     };
+    const QString longName = path(std::string(256, 'x').c_str());
     const Case cases[] = {
         {"open a missing file", form->RxSpeedButton2, path("fehlt.diz"),
          QStringLiteral("Kladdo: Kann Datei ") + path("fehlt.diz") + QStringLiteral(" nicht öffnen.")},
         {"save into a missing folder", form->RxSpeedButton3, path("kein Ordner/FILE_ID.DIZ"),
          QStringLiteral("Kladdo: Kann Datei ") + path("kein Ordner/FILE_ID.DIZ") + QStringLiteral(" nicht erstellen.")},
+        // Longer than any folder here takes: the dialog itself would stay open without a word.
+        {"save under too long a name", form->RxSpeedButton3, longName,
+         QStringLiteral("Kladdo: Kann Datei ") + longName + QStringLiteral(" nicht erstellen.")},
+        {"open too long a name", form->RxSpeedButton2, longName,
+         QStringLiteral("Kladdo: Kann Datei ") + longName + QStringLiteral(" nicht öffnen.")},
     };
     form->Memo1->control().setText("bleibt");
     for (const Case& c : cases) {
@@ -170,9 +199,15 @@ TEST_F(OpenSaveTest, failuresReportTheFullPathAndLeaveTextAndDiskAlone)
         press(c.button, [&](QFileDialog& dialog) {
             report = GuiTest::readNextFailureBox();
             confirmTyped(dialog, c.typed);
+            if (dialog.isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                cancel(dialog);
+            }
         });
         ASSERT_TRUE(report);
         EXPECT_EQ(report->title + QStringLiteral(": ") + report->text, c.report);
+        EXPECT_FALSE(report->busyPointer);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(text(), "bleibt");
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Under a real window manager: the main window ends up centred with its frame
 # counted, however late the frame is announced, and stays where the user
-# moves it; Alt+F4 (the window manager's close) ends Kladdo with code 0.
+# moves it; a file dialog's frame sits centred across the screen and a third
+# of the way down; Alt+F4 (the window manager's close) ends Kladdo with code 0.
 BINARY=$1
 ARTIFACTS=$2
 source "$(dirname "$0")/lib.bash"
@@ -15,14 +16,20 @@ wm_running() {
 wait_until 20 wm_running || fail "openbox did not start: $(cat "$E2E_HOME/openbox.log")"
 start_kladdo "$BINARY"
 
-# Sets FRAME_X FRAME_Y and WANT_X WANT_Y (the centred place of the frame).
-frame_place() {
+# Sets FRAME_X FRAME_Y FRAME_W FRAME_H of window $1, its frame included;
+# fails until the window manager has announced the frame.
+frame_of() {
     local left right top bottom
-    window_geometry
-    read -r left right top bottom < <(xprop -id "$WINDOW" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    window_geometry "$1"
+    read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
     [ -n "$top" ] && [ "$top" -gt 0 ] || return 1
     FRAME_X=$((WIN_X - left)) FRAME_Y=$((WIN_Y - top))
-    WANT_X=$(((1024 - WIN_W - left - right) / 2)) WANT_Y=$(((768 - WIN_H - top - bottom) / 2))
+    FRAME_W=$((WIN_W + left + right)) FRAME_H=$((WIN_H + top + bottom))
+}
+# Sets the main window's FRAME_X FRAME_Y and WANT_X WANT_Y (the centred place of the frame).
+frame_place() {
+    frame_of "$WINDOW" || return 1
+    WANT_X=$(((1024 - FRAME_W) / 2)) WANT_Y=$(((768 - FRAME_H) / 2))
 }
 frame_centred() {
     frame_place && [ "$FRAME_X" = "$WANT_X" ] && [ "$FRAME_Y" = "$WANT_Y" ]
@@ -43,6 +50,11 @@ xdotool type --delay 20 "ungespeichert"
 # Ctrl+S shows the Save dialog only once Kladdo has handled the move.
 xdotool key ctrl+s
 await_window "Speichern unter"
+dialog_placed() {
+    frame_of "$FOUND" && [ "$FRAME_X,$FRAME_Y" = "$(((1024 - FRAME_W) / 2)),$(((768 - FRAME_H) / 3))" ]
+}
+wait_until 10 dialog_placed \
+    || fail "dialog frame ${FRAME_W:-?}x${FRAME_H:-?} at ${FRAME_X:-?},${FRAME_Y:-?}, expected a third of the way down"
 xdotool key Escape
 await_window_gone "Speichern unter"
 frame_place

@@ -20,6 +20,7 @@ struct FailureBox {
     QMessageBox::StandardButtons buttons;
     Qt::TextFormat format = Qt::AutoText;
     Qt::WindowModality modality = Qt::NonModal;
+    bool busyPointer = false;
 };
 
 // Reads the next message box and presses its OK button; seen stays false if
@@ -39,6 +40,8 @@ inline std::shared_ptr<FailureBox> readNextFailureBox()
         shown->buttons = box->standardButtons();
         shown->format = box->textFormat();
         shown->modality = box->windowModality();
+        const QCursor* pointer = QGuiApplication::overrideCursor();
+        shown->busyPointer = pointer && pointer->shape() == Qt::WaitCursor;
         box->button(QMessageBox::Ok)->click();
     });
     return shown;

@@ -1,0 +1,79 @@
+#include "FramePlacement.h"
+
+#include "FrameExtents.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QWidget>
+
+FramePlacement::FramePlacement(QWidget& window, Rule rule)
+    : QObject(&window)
+    , window(window)
+    , rule(rule)
+{
+    window.installEventFilter(this);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+FramePlacement::~FramePlacement()
+{
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+void FramePlacement::place()
+{
+    const QScreen* where = window.screen();
+    if (!where)
+        return;
+    const QRect screenRect = where->geometry();
+    // For a window, move() places the frame, and the frame counts in the size
+    // (known once the window manager has announced it).
+    placedFrameSize = window.frameGeometry().size();
+    placedAt = screenRect.topLeft() + rule(screenRect.size(), placedFrameSize);
+    window.move(placedAt);
+}
+
+void FramePlacement::follow()
+{
+    if (!following)
+        return;
+    const QRect frame = window.frameGeometry();
+    if (frame.size() != placedFrameSize)
+        place();
+    else if (frame.size() != window.size() && frame.topLeft() != placedAt)
+        following = false;     // framed, and moved elsewhere: by the user
+}
+
+bool FramePlacement::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != &window)
+        return false;
+    switch (event->type()) {
+    case QEvent::Show:
+        if (window.isWindow() && !event->spontaneous()) {
+            FrameExtents::request(window);
+            place();
+            following = true;
+        }
+        break;
+    case QEvent::Move:
+        if (event->spontaneous())
+            follow();
+        break;
+    case QEvent::Hide:
+        if (!event->spontaneous())
+            following = false;
+        break;
+    default: break;
+    }
+    return false;
+}
+
+bool FramePlacement::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    // Qt reads the new extents only after this event: look once it has.
+    if (following && FrameExtents::isAnnouncement(eventType, message))
+        QMetaObject::invokeMethod(this, &FramePlacement::follow, Qt::QueuedConnection);
+    return false;
+}
