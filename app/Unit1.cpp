@@ -13,7 +13,6 @@
 #include "aboutbox.h"
 
 #include <QAction>
-#include <QFile>
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -123,13 +122,13 @@ void TForm1::MitVorlage1Click(QObject*)
 void TForm1::RxSpeedButton2Click(QObject*)
 {
     if (OpenDialog1->Execute())
-        loadFromFile(Memo1->control(), QFile::encodeName(OpenDialog1->fileName()).toStdString());
+        loadFromFile(Memo1->control(), OpenDialog1->filePath());
 }
 
 void TForm1::RxSpeedButton3Click(QObject*)
 {
     if (SaveDialog1->Execute())
-        saveToFile(Memo1->control(), QFile::encodeName(SaveDialog1->fileName()).toStdString());
+        saveToFile(Memo1->control(), SaveDialog1->filePath());
 }
 
 void TForm1::Memo1KeyUp(QObject*, int&, Qt::KeyboardModifiers)
