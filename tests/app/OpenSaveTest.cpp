@@ -157,11 +157,14 @@ TEST_F(OpenSaveTest, failuresReportTheFullPathAndLeaveTextAndDiskAlone)
         QString typed;
         QString report;
     };
+    // The path as the system writes it: with backslashes on Windows.
+    const auto shown = [this](const char* name) { return QDir::toNativeSeparators(path(name)); };
     const Case cases[] = {
         {"open a missing file", form->RxSpeedButton2, path("fehlt.diz"),
-         QStringLiteral("Kladdo: Kann Datei ") + path("fehlt.diz") + QStringLiteral(" nicht öffnen.")},
+         QStringLiteral("Kladdo: Kann Datei ") + shown("fehlt.diz") + QStringLiteral(" nicht öffnen.")},
         {"save into a missing folder", form->RxSpeedButton3, path("kein Ordner/FILE_ID.DIZ"),
-         QStringLiteral("Kladdo: Kann Datei ") + path("kein Ordner/FILE_ID.DIZ") + QStringLiteral(" nicht erstellen.")},
+         QStringLiteral("Kladdo: Kann Datei ") + shown("kein Ordner/FILE_ID.DIZ")
+             + QStringLiteral(" nicht erstellen.")},
     };
     form->Memo1->control().setText("bleibt");
     for (const Case& c : cases) {
