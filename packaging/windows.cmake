@@ -39,6 +39,8 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
 # Start menu: "Kladdo" starts kladdo.exe; the uninstaller is in Apps and Features.
 set(CPACK_PACKAGE_EXECUTABLES kladdo Kladdo)
+# kladdo.exe sits in the folder itself, with its DLLs, not in bin\\.
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_DISPLAY_NAME Kladdo)
 set(CPACK_NSIS_PACKAGE_NAME Kladdo)
 set(CPACK_NSIS_INSTALLED_ICON_NAME kladdo.exe)

@@ -32,4 +32,13 @@ cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE
 cmake --build build-windows -j"$jobs"
 ctest --test-dir build-windows --output-on-failure -j"$jobs"
 (cd build-windows && cpack -G ZIP && cpack -G NSIS)
-ls -l build-windows/kladdo-*-windows-x64.zip build-windows/kladdo-*-windows-x64.exe
+
+# The zip must hold all that kladdo.exe loads, as the end-to-end test ran it.
+zip=$(ls build-windows/kladdo-*-windows-x64.zip)
+listing=$(unzip -Z1 "$zip")
+for file in kladdo.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll \
+  libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll libssp-0.dll translations/qtbase_de.qm; do
+  grep -qx "[^/]*/$file" <<<"$listing" || { echo "FAIL: $zip lacks $file" >&2; exit 1; }
+done
+ls -l "$zip" build-windows/kladdo-*-windows-x64.exe
+echo "Left out under Wine (tests/CMakeLists.txt, wine_differs); the installer is not run here (32-bit, needs wine32)."
