@@ -33,11 +33,22 @@ stop_on_exit_wine() {
 }
 trap stop_on_exit_wine EXIT
 
+# Wine makes and drops windows while xdotool walks the tree, which can end a
+# search with BadWindow: search again until the window is there. A dialog's
+# first showing under Wine on a busy machine takes longer than on Linux.
+find_window() {
+    FOUND=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
+    [ -n "$FOUND" ]
+}
+await_window() {
+    wait_until 60 find_window "$1" || fail "the window '$1' did not appear"
+}
+
 start_kladdo_exe() {
     (cd "$E2E_HOME" && exec /usr/lib/wine/wine64 "$PROGRAM/kladdo.exe") >"$E2E_HOME/kladdo.log" 2>&1 &
     KLADDO_PID=$!
-    WINDOW=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kladdo$' | head -n1) || true
-    [ -n "$WINDOW" ] || fail "the window 'Kladdo' did not appear"
+    await_window Kladdo
+    WINDOW=$FOUND
 }
 
 client_is() {
