@@ -14,7 +14,6 @@
 #include "aboutbox.h"
 
 #include <QAction>
-#include <QFile>
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -126,7 +125,7 @@ void TForm1::RxSpeedButton2Click(QObject*)
     if (!OpenDialog1->Execute())
         return;
     const BusyCursor busy;
-    loadFromFile(Memo1->control(), QFile::encodeName(OpenDialog1->fileName()).toStdString());
+    loadFromFile(Memo1->control(), OpenDialog1->filePath());
 }
 
 void TForm1::RxSpeedButton3Click(QObject*)
@@ -134,7 +133,7 @@ void TForm1::RxSpeedButton3Click(QObject*)
     if (!SaveDialog1->Execute())
         return;
     const BusyCursor busy;
-    saveToFile(Memo1->control(), QFile::encodeName(SaveDialog1->fileName()).toStdString());
+    saveToFile(Memo1->control(), SaveDialog1->filePath());
 }
 
 void TForm1::Memo1KeyUp(QObject*, int&, Qt::KeyboardModifiers)

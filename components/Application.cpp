@@ -79,9 +79,12 @@ TApplication::TApplication(int& argc, char** argv)
 // save reports as a write failure, instead of ending the program with the
 // text. Files raise no other signal here: SIGPIPE needs a pipe, and SIGBUS a
 // mapped file, and the file layer refuses the one and uses no mappings.
+// Windows has no such limit and no such signal.
 void TApplication::ignoreFileSizeSignal()
 {
+#ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 TApplication::~TApplication()
@@ -110,7 +113,10 @@ void TApplication::loadIcon()
 void TApplication::loadTranslation()
 {
     // The interface is German whatever the user's locale: Qt's own buttons too.
-    if (d->translator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    // The Windows package carries the file beside the program.
+    const QString name = QStringLiteral("qtbase_de");
+    if (d->translator.load(name, applicationDirPath() + QStringLiteral("/translations"))
+        || d->translator.load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&d->translator);
 }
 

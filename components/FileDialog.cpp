@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QSettings>
@@ -115,6 +116,19 @@ QString TFileDialog::fileName() const
 {
     return m_fileName;
 }
+
+#ifdef Q_OS_WIN
+std::filesystem::path TFileDialog::filePath() const
+{
+    // Never through the ANSI code page, which cannot hold every name.
+    return QDir::toNativeSeparators(m_fileName).toStdWString();
+}
+#else
+std::filesystem::path TFileDialog::filePath() const
+{
+    return QFile::encodeName(m_fileName).toStdString();
+}
+#endif
 void TFileDialog::setFileName(const QString& fileName)
 {
     m_fileName = fileName;

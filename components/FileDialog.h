@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <filesystem>
+
 // The open and save dialogs: non-visual components that show Qt's own
 // (non-native) file dialog for one showing each time Execute() is called and
 // keep what the user confirmed for the next showing.
@@ -20,6 +22,9 @@ public:
     int filterIndex() const;
     void setFilterIndex(int index);
     QString fileName() const;                  // the full path after a confirmed showing
+    // FileName as the system's own path, for the file layer: UTF-16 with
+    // backslashes on Windows, the bytes Qt encodes names to elsewhere.
+    std::filesystem::path filePath() const;
     void setFileName(const QString& fileName);
 
     // Shows the dialog modally over all of the program's windows. True when

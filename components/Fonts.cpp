@@ -23,4 +23,8 @@ void registerWindowsFonts()
     QFont::insertSubstitutions(
         QStringLiteral("MS Sans Serif"),
         {QStringLiteral("Liberation Sans"), QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+    // Windows has Courier New itself; Wine has not, and takes no fontconfig
+    // alias: its metric twin, as fontconfig picks it on Linux.
+    QFont::insertSubstitutions(QStringLiteral("Courier New"),
+                               {QStringLiteral("Liberation Mono"), QStringLiteral("Courier")});
 }

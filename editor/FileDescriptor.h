@@ -6,19 +6,29 @@
 #include <string>
 #include <string_view>
 
-// Owns one POSIX file descriptor and closes it when it goes out of scope.
+// Owns one open file of the system (a POSIX descriptor, a Win32 handle) and
+// closes it when it goes out of scope. FileDescriptorPosix.cpp and
+// FileDescriptorWin32.cpp implement it.
 class FileDescriptor {
 public:
+#ifdef _WIN32
+    using Native = void*;  // HANDLE; INVALID_HANDLE_VALUE is taken as not open
+    static constexpr Native notOpen = nullptr;
+#else
+    using Native = int;
+    static constexpr Native notOpen = -1;
+#endif
+
     FileDescriptor() = default;
-    explicit FileDescriptor(int descriptor);
+    explicit FileDescriptor(Native descriptor);
     ~FileDescriptor();
     FileDescriptor(FileDescriptor&& other) noexcept;
     FileDescriptor& operator=(FileDescriptor&& other) noexcept;
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
-    int get() const { return descriptor; }
-    bool isOpen() const { return descriptor >= 0; }
+    Native get() const { return descriptor; }
+    bool isOpen() const { return descriptor != notOpen; }
 
     // Reads up to size bytes into bytes, fewer only at the end of the file;
     // done tells how many. False on a read error.
@@ -28,7 +38,8 @@ public:
     // The pieces one after the other, as few calls as the system allows.
     bool writeAll(std::span<const std::string_view> pieces) const;
     // Disk space for the first size bytes, so that writing them cannot run
-    // out of it; a file system that cannot reserve is no failure.
+    // out of it; a file system that cannot reserve is no failure. Never
+    // shortens the file.
     bool reserveSpace(std::int64_t size) const;
     bool truncateTo(std::int64_t size) const;  // the file ends after size bytes
     // False when the system could not bring the written bytes to disk; a file
@@ -38,5 +49,5 @@ public:
     bool close();
 
 private:
-    int descriptor = -1;
+    Native descriptor = notOpen;
 };

@@ -2,21 +2,21 @@
 
 #include "FileDescriptor.h"
 
-#include <string>
+#include <filesystem>
+#include <span>
 #include <string_view>
 
-struct stat;
-
 // A new file in the folder of the file it is to replace. It takes that file's
-// place in one rename, and only once it is complete and on disk; until then it
+// place in one step, and only once it is complete and on disk; until then it
 // is removed on every way out, so a failed save leaves the old file whole and
-// nothing behind.
+// nothing behind. ReplacementFilePosix.cpp renames it over the old file after
+// giving it the old one's owner, group, permission bits and extended
+// attributes; ReplacementFileWin32.cpp replaces the old file with ReplaceFileW,
+// which keeps its ACL, attributes and streams.
 class ReplacementFile {
 public:
-    // original: the file to be replaced, open, and its status; the new one
-    // takes over its owner, group, permission bits and extended attributes,
-    // ACLs among them. nullptr when there is none yet.
-    ReplacementFile(std::string folder, const FileDescriptor* original, const struct stat* originalStatus);
+    // original: the file to be replaced, open; nullptr when there is none yet.
+    ReplacementFile(std::filesystem::path folder, const FileDescriptor* original);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -27,17 +27,16 @@ public:
     bool tookOverAll() const { return complete; }
     // All bytes, flushed to disk; the file is closed afterwards.
     bool write(std::span<const std::string_view> pieces);
-    bool replace(const std::string& target);
+    // False when target is as it was and this file still to be discarded.
+    bool replace(const std::filesystem::path& target);
     void discard();
 
 private:
-    void create(mode_t mode);
-    bool copyOwnerAndMode(const struct stat& original) const;
-    bool copyAttributes(const FileDescriptor& original) const;
-    void syncFolder() const;
+    void create(const FileDescriptor* original);
 
-    std::string folder;
-    std::string name;
+    std::filesystem::path folder;
+    std::filesystem::path name;  // empty once replaced or discarded
     FileDescriptor file;
+    bool replacesOriginal = false;
     bool complete = true;
 };

@@ -15,6 +15,7 @@ packages=(
   fontconfig fonts-liberation2 fonts-wine
   desktop-file-utils appstream dpkg-dev file lintian man-db
   clang-format-19 git
+  g++-mingw-w64-x86-64-posix mingw-w64 googletest wine64 wine nsis xz-utils unzip
 )
 
 missing=()

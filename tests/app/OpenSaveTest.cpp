@@ -181,16 +181,20 @@ TEST_F(OpenSaveTest, failuresReportTheFullPathAndLeaveTextAndDiskAlone)
         QString report;
     };
     const QString longName = path(std::string(256, 'x').c_str());
+    // The path as the system writes it: with backslashes on Windows.
+    const auto shown = [this](const char* name) { return QDir::toNativeSeparators(path(name)); };
     const Case cases[] = {
         {"open a missing file", form->RxSpeedButton2, path("fehlt.diz"),
-         QStringLiteral("Kladdo: Kann Datei ") + path("fehlt.diz") + QStringLiteral(" nicht öffnen.")},
+         QStringLiteral("Kladdo: Kann Datei ") + shown("fehlt.diz") + QStringLiteral(" nicht öffnen.")},
         {"save into a missing folder", form->RxSpeedButton3, path("kein Ordner/FILE_ID.DIZ"),
-         QStringLiteral("Kladdo: Kann Datei ") + path("kein Ordner/FILE_ID.DIZ") + QStringLiteral(" nicht erstellen.")},
+         QStringLiteral("Kladdo: Kann Datei ") + shown("kein Ordner/FILE_ID.DIZ")
+             + QStringLiteral(" nicht erstellen.")},
         // Longer than any folder here takes: the dialog itself would stay open without a word.
         {"save under too long a name", form->RxSpeedButton3, longName,
-         QStringLiteral("Kladdo: Kann Datei ") + longName + QStringLiteral(" nicht erstellen.")},
+         QStringLiteral("Kladdo: Kann Datei ") + QDir::toNativeSeparators(longName)
+             + QStringLiteral(" nicht erstellen.")},
         {"open too long a name", form->RxSpeedButton2, longName,
-         QStringLiteral("Kladdo: Kann Datei ") + longName + QStringLiteral(" nicht öffnen.")},
+         QStringLiteral("Kladdo: Kann Datei ") + QDir::toNativeSeparators(longName) + QStringLiteral(" nicht öffnen.")},
     };
     form->Memo1->control().setText("bleibt");
     for (const Case& c : cases) {

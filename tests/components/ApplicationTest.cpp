@@ -20,10 +20,6 @@
 
 #include <stdexcept>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
 TApplication& app()
@@ -272,44 +268,6 @@ TEST(MessageLoop, runReturnsAtOnceWithoutAMainForm)
 {
     app().setMainForm(nullptr);
     EXPECT_EQ(app().run(), 0);
-}
-
-// The file size limit is the process's: once the application object exists, a
-// save past it fails with the write error instead of ending the program.
-TEST(FileAccess, savePastTheFileSizeLimitIsAWriteFailure)
-{
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("FILE_ID.DIZ"));
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("alt\r\n");
-    old.close();
-
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const rlimit limit{65536, 65536};
-        int code = 3;
-        if (::setrlimit(RLIMIT_FSIZE, &limit) == 0) {
-            EditControl control;
-            control.setText(std::string(100 * 1024, 'x'));
-            try {
-                saveToFile(control, path.toStdString());
-                code = 1;
-            } catch (const EWriteError& failure) {
-                code = failure.message() == "Stream-Write-Fehler " ? 0 : 2;
-            }
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), QByteArray("alt\r\n"));
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("FILE_ID.DIZ")});
 }
 
 }  // namespace

@@ -129,9 +129,16 @@ TEST(FileDialogTest, showsFixedSettingsAndCancelChangesNothing)
 TEST(FileDialogTest, filtersListFilesCaseInsensitivelyAndKeepTheTypedName)
 {
     QTemporaryDir dir;
-    for (const char* name : {"FILE_ID.DIZ", "file_id.diz", "readme.txt", "Makefile", "FILE_ID.DIZ.bak"})
+    // Where names that differ only in case are one file (Windows), the first
+    // name stays: the lower-case one, which the filter must still match.
+    for (const char* name : {"file_id.diz", "FILE_ID.DIZ", "readme.txt", "Makefile", "FILE_ID.DIZ.bak"})
         writeFile(dir.filePath(QString::fromLatin1(name)));
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    const bool oneFile = QDir(dir.path()).entryList(QDir::Files).size() == 4;
+    const QStringList descriptions = oneFile ? QStringList{"file_id.diz"} : QStringList{"FILE_ID.DIZ", "file_id.diz"};
+    const QStringList allFiles = oneFile ? QStringList{"FILE_ID.DIZ.bak", "Makefile", "file_id.diz", "readme.txt"}
+                                         : QStringList{"FILE_ID.DIZ", "FILE_ID.DIZ.bak", "Makefile", "file_id.diz",
+                                                       "readme.txt"};
 
     TOpenDialog open;
     TSaveDialog save;
@@ -141,19 +148,17 @@ TEST(FileDialogTest, filtersListFilesCaseInsensitivelyAndKeepTheTypedName)
         QStringList descriptionOnly, everything;
         QString nameAfterSwitching;
         whenShown([&](QFileDialog& dialog) {
-            descriptionOnly = listedNames(dialog, {"FILE_ID.DIZ", "file_id.diz", "sub"});
+            descriptionOnly = listedNames(dialog, descriptions + QStringList{"sub"});
             typeName(dialog, QStringLiteral("notes.txt"));
             chooseFilter(dialog, 1);
-            everything = listedNames(
-                dialog, {"FILE_ID.DIZ", "FILE_ID.DIZ.bak", "Makefile", "file_id.diz", "readme.txt", "sub"});
+            everything = listedNames(dialog, allFiles + QStringList{"sub"});
             chooseFilter(dialog, 0);
             nameAfterSwitching = nameBox(dialog)->text();
             cancel(dialog);
         });
         EXPECT_FALSE(component->Execute());
-        EXPECT_EQ(descriptionOnly, QStringList({"FILE_ID.DIZ", "file_id.diz", "sub"}));
-        EXPECT_EQ(everything,
-                  QStringList({"FILE_ID.DIZ", "FILE_ID.DIZ.bak", "Makefile", "file_id.diz", "readme.txt", "sub"}));
+        EXPECT_EQ(descriptionOnly, descriptions + QStringList{"sub"});
+        EXPECT_EQ(everything, allFiles + QStringList{"sub"});
         EXPECT_EQ(nameAfterSwitching, QStringLiteral("notes.txt"));
     }
 }

@@ -1,5 +1,7 @@
 #include "Memo.h"
 
+#include "Fonts.h"
+
 #include "GuiTest.h"
 
 #include <QAction>
@@ -55,6 +57,9 @@ private:
 // control beside it so that a wrongly moving focus would have somewhere to go.
 class MemoTest : public ::testing::Test {
 protected:
+    // The faces the program makes available, Courier New's stand-in among them.
+    static void SetUpTestSuite() { registerWindowsFonts(); }
+
     void SetUp() override
     {
         memo = new TMemo;

@@ -130,12 +130,14 @@ TEST(IconTest, isOneSixteenColorPictureOf32PixelsTransparentAroundTheSheet)
 TEST(IconTest, isTheApplicationIconAndThePngTheBuildInstalls)
 {
     const QImage icon = QImage(":/icons/MAINICON.xpm").convertToFormat(QImage::Format_ARGB32);
-    const QImage png = QImage(QStringLiteral(KLADDO_ICON_PNG)).convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(icon.isNull());
-    ASSERT_FALSE(png.isNull()) << KLADDO_ICON_PNG;
     EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(icon.pixel(15, 15)), 255);
+#ifdef KLADDO_ICON_PNG  // the icon theme's PNG, not made for Windows
+    const QImage png = QImage(QStringLiteral(KLADDO_ICON_PNG)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(png.isNull()) << KLADDO_ICON_PNG;
     EXPECT_EQ(icon, png);
+#endif
 
     const QIcon application = TApplication::instance()->icon();
     ASSERT_TRUE(application.availableSizes().contains(QSize(32, 32)));

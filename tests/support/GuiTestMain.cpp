@@ -3,10 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 // GUI tests run offscreen with a private runtime and configuration folder, so
 // nothing of the user's desktop leaks in and anything written can be checked.
@@ -19,10 +18,10 @@ int main(int argc, char** argv)
     QDir().mkpath(QString::fromUtf8(config));
     QFile::setPermissions(QString::fromUtf8(runtime),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
-    setenv("XDG_CONFIG_HOME", config.constData(), 1);
-    if (!getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("XDG_CONFIG_HOME", config);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 
     ::testing::InitGoogleTest(&argc, argv);
     TApplication application(argc, argv);
