@@ -70,7 +70,15 @@ QAccessibleInterface* windowOf(QAccessibleInterface* accessible)
     return accessible;
 }
 
-QPoint originOf(QAccessibleInterface* accessible, uint coordinateType);
+QPoint originOf(QAccessibleInterface* accessible, uint coordinateType)
+{
+    QAccessibleInterface* origin = nullptr;
+    if (coordinateType == windowCoordinates)
+        origin = windowOf(accessible);
+    else if (coordinateType == parentCoordinates)
+        origin = accessible->parent();
+    return origin ? origin->rect().topLeft() : QPoint();
+}
 
 QRect fromScreen(QAccessibleInterface* accessible, QRect rect, uint coordinateType)
 {
@@ -97,16 +105,6 @@ QList<QVariant> rangeExtents(QAccessibleInterface* accessible, int start, int en
     }
     rect = fromScreen(accessible, rect, coordinateType);
     return {rect.x(), rect.y(), rect.width(), rect.height()};
-}
-
-QPoint originOf(QAccessibleInterface* accessible, uint coordinateType)
-{
-    QAccessibleInterface* origin = nullptr;
-    if (coordinateType == windowCoordinates)
-        origin = windowOf(accessible);
-    else if (coordinateType == parentCoordinates)
-        origin = accessible->parent();
-    return origin ? origin->rect().topLeft() : QPoint();
 }
 
 // Text.GetBoundedRanges, which the bridge answers with a list it cannot send,

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <QList>
+
+#include <utility>
 
 class TMemo;
 

@@ -404,10 +404,10 @@ def main():
     # 10 MB: text of every shape, with a megabyte without a blank or a full stop.
     pieces = [rng.choice(["Ein Satz mit Worten. ", "Noch einer!\r\n", "\r\n", "wort " * 9]) for _ in range(450_000)]
     big = "".join(pieces[:200_000]) + "x" * 1_000_000 + "".join(pieces[200_000:])
-    call("setTextContents (10 MB)", fuzz.editable.setTextContents, big)
+    answer = call("setTextContents (10 MB)", fuzz.editable.setTextContents, big)
     model.replace(0, len(model.text), as_text(big))
     fuzz.whole_check_every = 100
-    fuzz.check_state("setTextContents (10 MB)")
+    fuzz.check_state(f"setTextContents (10 MB), answered {answer!r}")
     fuzz.check_whole("setTextContents (10 MB)")
     run(fuzz, 500, queries + queries + changes)
     print(f"{calls} calls answered and the text matched its model (seed {SEED}, {time.monotonic() - started:.0f} s)")
