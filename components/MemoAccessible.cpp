@@ -395,8 +395,10 @@ void MemoAccessible::replaceText(int startOffset, int endOffset, const QString& 
 {
     const EditControl& control = memo()->control();
     const Offset length = control.textLength();
-    const Offset replaced = std::clamp<Offset>(endOffset, 0, length) - std::clamp<Offset>(startOffset, 0, length);
-    const Offset room = std::max<Offset>(control.capacity() - length + std::abs(replaced), 0);
+    // The range as the text area selects it: an end outside the text is its end.
+    const Offset end = endOffset < 0 || endOffset > length ? length : endOffset;
+    const Offset replaced = std::abs(end - std::clamp<Offset>(startOffset, 0, length));
+    const Offset room = std::max<Offset>(control.capacity() - length + replaced, 0);
     // A byte can take two UTF-16 units (a surrogate pair), and one more shows
     // whether a CR at the end of the room has its LF.
     const qsizetype enterable = static_cast<qsizetype>(std::min<Offset>(2 * (room + 2), text.size()));
