@@ -1,13 +1,23 @@
 #include "MemoAccessible.h"
 
+#include "AccessibilityBus.h"
 #include "Memo.h"
 #include "MemoText.h"
 
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
 using Offset = EditControl::Offset;
+
+namespace {
+
+// How far a word or sentence is looked for on either side of an offset: a
+// text without blanks or full stops must not make one question read it all.
+constexpr int searchReach = 4096;
+
+}  // namespace
 
 MemoAccessible::MemoAccessible(TMemo* memo)
     : QAccessibleWidget(memo, QAccessible::EditableText)
@@ -17,8 +27,10 @@ MemoAccessible::MemoAccessible(TMemo* memo)
 QAccessibleInterface* MemoAccessible::create(const QString& className, QObject* object)
 {
     if (className == QLatin1String("TMemo"))
-        if (auto* memo = qobject_cast<TMemo*>(object))
+        if (auto* memo = qobject_cast<TMemo*>(object)) {
+            guardAccessibilityBus();
             return new MemoAccessible(memo);
+        }
     return nullptr;
 }
 
@@ -105,7 +117,9 @@ int MemoAccessible::characterCount() const
 
 QString MemoAccessible::text(int startOffset, int endOffset) const
 {
-    return memotext::toUnicode(memotext::textBetween(memo()->control(), startOffset, endOffset));
+    const Offset from = std::clamp<Offset>(startOffset, 0, characterCount());
+    return memotext::toUnicode(
+        memotext::textBetween(memo()->control(), from, std::min<Offset>(endOffset, from + textLimit)));
 }
 
 char MemoAccessible::byteAt(int offset) const
@@ -157,10 +171,12 @@ bool MemoAccessible::pieceAt(int offset, QAccessible::TextBoundaryType boundaryT
         return true;
     case QAccessible::WordBoundary: {
         int start = std::min(offset, length - 1);
-        while (start > 0 && !wordStartsAt(start))
+        const int startLimit = std::max(0, start - searchReach);
+        while (start > startLimit && !wordStartsAt(start))
             --start;
         int end = std::min(std::max(offset, start) + 1, length);
-        while (end < length && !wordStartsAt(end))
+        const int endLimit = end + std::min(searchReach, length - end);
+        while (end < endLimit && !wordStartsAt(end))
             ++end;
         *startOffset = start;
         *endOffset = end;
@@ -183,6 +199,7 @@ bool MemoAccessible::pieceAt(int offset, QAccessible::TextBoundaryType boundaryT
         *endOffset = rowEnd(last);
         return true;
     }
+    case QAccessible::SentenceBoundary: return sentenceAt(std::min(offset, length - 1), startOffset, endOffset);
     case QAccessible::NoBoundary:
         *startOffset = 0;
         *endOffset = length;
@@ -191,11 +208,34 @@ bool MemoAccessible::pieceAt(int offset, QAccessible::TextBoundaryType boundaryT
     }
 }
 
+// Sentences as Qt's own text widgets find them, looked for in the text around
+// the offset only; a hard break always ends one.
+bool MemoAccessible::sentenceAt(int offset, int* startOffset, int* endOffset) const
+{
+    const int length = characterCount();
+    const auto pairSplitAt = [this, length](int at) {
+        return at > 0 && at < length && byteAt(at) == '\n' && byteAt(at - 1) == '\r';
+    };
+    int from = std::max(0, offset - searchReach);
+    if (pairSplitAt(from))
+        --from;
+    int to = offset + std::min(searchReach, length - offset);
+    if (pairSplitAt(to))
+        ++to;
+    const QString around = text(from, to);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, around);
+    finder.setPosition(offset - from);
+    qsizetype start = finder.isAtBoundary() ? offset - from : finder.toPreviousBoundary();
+    finder.setPosition(offset - from);
+    qsizetype end = finder.toNextBoundary();
+    *startOffset = from + static_cast<int>(std::max<qsizetype>(start, 0));
+    *endOffset = from + static_cast<int>(end < 0 ? around.size() : end);
+    return true;
+}
+
 QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                      int* endOffset) const
 {
-    if (boundaryType == QAccessible::SentenceBoundary)
-        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
     *startOffset = *endOffset = -1;
     if (!pieceAt(offset, boundaryType, startOffset, endOffset))
         return {};
@@ -205,8 +245,6 @@ QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType b
 QString MemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                          int* endOffset) const
 {
-    if (boundaryType == QAccessible::SentenceBoundary)
-        return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
     *startOffset = *endOffset = -1;
     int start = 0;
     int end = 0;
@@ -218,8 +256,6 @@ QString MemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryTy
 QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                         int* endOffset) const
 {
-    if (boundaryType == QAccessible::SentenceBoundary)
-        return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
     *startOffset = *endOffset = -1;
     int start = 0;
     int end = 0;
@@ -247,6 +283,84 @@ QRect MemoAccessible::characterRect(int offset) const
     return QRect(memo()->viewport()->mapToGlobal(cell.topLeft()), cell.size());
 }
 
+// The union of characterRect over [startOffset, endOffset], as Qt's bridge
+// would build it offset by offset, but row by row and clamped to the text.
+// Between the first and last rowReach rows of a longer range, every row is
+// taken to be as wide as the widest one looked at.
+QRect MemoAccessible::rangeRect(int startOffset, int endOffset) const
+{
+    const EditControl& control = memo()->control();
+    const Offset length = control.textLength();
+    const Offset start = std::clamp<Offset>(startOffset, 0, length);
+    const Offset end = std::clamp<Offset>(endOffset, 0, length);
+    if (endOffset < 0 || startOffset > length || end < start)
+        return {};
+    static constexpr Offset rowReach = 256;
+    const Offset firstRow = control.lineFromChar(start);
+    const Offset lastRow = control.lineFromChar(end);
+    QRect cells;
+    Offset widest = 0;
+    const auto addRow = [&](Offset row) {
+        const Offset rowStart = control.lineIndex(row);
+        const Offset next = control.lineIndex(row + 1);
+        const Offset rowLast = next < 0 ? length : next - 1;
+        const Offset from = std::max(start, rowStart) - rowStart;
+        const Offset to = std::min(end, rowLast) - rowStart;
+        widest = std::max(widest, to);
+        cells |= memo()->cellRect(row, from) | memo()->cellRect(row, to);
+    };
+    for (Offset row = firstRow; row <= lastRow && row < firstRow + rowReach; ++row)
+        addRow(row);
+    for (Offset row = std::max(firstRow + rowReach, lastRow - rowReach + 1); row <= lastRow; ++row)
+        addRow(row);
+    if (lastRow - firstRow + 1 > 2 * rowReach)
+        cells |= memo()->cellRect(firstRow + rowReach, 0) | memo()->cellRect(lastRow - rowReach, widest);
+    return QRect(memo()->viewport()->mapToGlobal(cells.topLeft()), cells.size());
+}
+
+namespace {
+
+// Whether a cell [from, from + size) counts as inside [lower, lower + extent).
+bool within(int from, int size, int lower, int extent, int clip)
+{
+    const int to = from + size;
+    const int upper = lower + extent;
+    if (to <= lower || from >= upper)
+        return false;
+    if (from < lower && (clip & MemoAccessible::ClipLower))
+        return false;
+    return !(to > upper && (clip & MemoAccessible::ClipUpper));
+}
+
+}  // namespace
+
+// Only the rows on screen are looked at: nothing else is shown anywhere.
+QList<std::pair<int, int>> MemoAccessible::boundedRanges(const QRect& area, int xClip, int yClip) const
+{
+    const EditControl& control = memo()->control();
+    const Offset length = control.textLength();
+    QList<std::pair<int, int>> ranges;
+    const Offset lastRow = std::min<Offset>(memo()->topRow() + memo()->visibleRows(), control.lineCount() - 1);
+    for (Offset row = memo()->topRow(); row <= lastRow; ++row) {
+        const Offset rowStart = control.lineIndex(row);
+        const Offset next = control.lineIndex(row + 1);
+        const Offset rowEnd = next < 0 ? length : next;
+        int runStart = -1;
+        for (Offset offset = rowStart; offset <= rowEnd; ++offset) {
+            const QRect cell = offset < rowEnd ? characterRect(static_cast<int>(offset)) : QRect();
+            const bool inside = !cell.isNull() && within(cell.x(), cell.width(), area.x(), area.width(), xClip)
+                                && within(cell.y(), cell.height(), area.y(), area.height(), yClip);
+            if (inside && runStart < 0)
+                runStart = static_cast<int>(offset);
+            if (!inside && runStart >= 0) {
+                ranges.append({runStart, static_cast<int>(offset)});
+                runStart = -1;
+            }
+        }
+    }
+    return ranges;
+}
+
 int MemoAccessible::offsetAtPoint(const QPoint& point) const
 {
     const QPoint inViewport = memo()->viewport()->mapFromGlobal(point);
@@ -271,10 +385,23 @@ void MemoAccessible::deleteText(int startOffset, int endOffset)
 
 void MemoAccessible::insertText(int offset, const QString& text)
 {
-    memo()->replaceText(offset, offset, text);
+    replaceText(offset, offset, text);
 }
 
+// Text ends at its first NUL, and what cannot fit into the control is not
+// converted at all: Qt's bridge pads an insertion to the length the caller
+// names, which may be 2^31 characters.
 void MemoAccessible::replaceText(int startOffset, int endOffset, const QString& text)
 {
-    memo()->replaceText(startOffset, endOffset, text);
+    const EditControl& control = memo()->control();
+    const Offset length = control.textLength();
+    // The range as the text area selects it: an end outside the text is its end.
+    const Offset end = endOffset < 0 || endOffset > length ? length : endOffset;
+    const Offset replaced = std::abs(end - std::clamp<Offset>(startOffset, 0, length));
+    const Offset room = std::max<Offset>(control.capacity() - length + replaced, 0);
+    // A byte can take two UTF-16 units (a surrogate pair), and one more shows
+    // whether a CR at the end of the room has its LF.
+    const qsizetype enterable = static_cast<qsizetype>(std::min<Offset>(2 * (room + 2), text.size()));
+    const qsizetype nul = QStringView(text).first(enterable).indexOf(QChar(u'\0'));
+    memo()->replaceText(startOffset, endOffset, text.first(nul < 0 ? enterable : nul));
 }

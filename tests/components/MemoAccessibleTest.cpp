@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <utility>
@@ -51,6 +53,19 @@ std::string describe(const QAccessibleEvent* event)
     }
 }
 
+enum Where { At, Before, After };
+
+// The piece of text at, before or after an offset for a boundary type.
+struct PieceCase {
+    const char* name;
+    Where where;
+    QAccessible::TextBoundaryType boundary;
+    int offset;
+    QString piece;
+    int start;
+    int end;
+};
+
 class MemoAccessibleTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -84,6 +99,24 @@ protected:
     std::vector<std::string> takeEvents() { return std::exchange(events, {}); }
 
     EditControl& control() { return memo->control(); }
+
+    void expectPieces(const std::vector<PieceCase>& cases)
+    {
+        for (const PieceCase& testCase : cases) {
+            SCOPED_TRACE(testCase.name);
+            int start = -2;
+            int end = -2;
+            QString piece;
+            switch (testCase.where) {
+            case At: piece = text->textAtOffset(testCase.offset, testCase.boundary, &start, &end); break;
+            case Before: piece = text->textBeforeOffset(testCase.offset, testCase.boundary, &start, &end); break;
+            case After: piece = text->textAfterOffset(testCase.offset, testCase.boundary, &start, &end); break;
+            }
+            EXPECT_EQ(piece, testCase.piece);
+            EXPECT_EQ(start, testCase.start);
+            EXPECT_EQ(end, testCase.end);
+        }
+    }
 
     QWidget host;
     TMemo* memo = nullptr;
@@ -141,18 +174,8 @@ TEST_F(MemoAccessibleTest, textAtBeforeAndAfterAnOffset)
     // and, after a soft break, "acht neun" [51,60).
     control().setText("Hallo Welt\r\neins zwei drei vier fuenf sechs sieben acht neun");
     ASSERT_EQ(control().lineCount(), 3);
-    enum Where { At, Before, After };
-    struct Case {
-        const char* name;
-        Where where;
-        QAccessible::TextBoundaryType boundary;
-        int offset;
-        QString piece;
-        int start;
-        int end;
-    };
     const QString row1 = "eins zwei drei vier fuenf sechs sieben ";
-    const std::vector<Case> cases = {
+    const std::vector<PieceCase> cases = {
         {"character", At, QAccessible::CharBoundary, 3, "l", 3, 4},
         {"CR LF is one character, from the CR", At, QAccessible::CharBoundary, 10, "\r\n", 10, 12},
         {"CR LF is one character, from the LF", At, QAccessible::CharBoundary, 11, "\r\n", 10, 12},
@@ -179,20 +202,165 @@ TEST_F(MemoAccessibleTest, textAtBeforeAndAfterAnOffset)
         {"no boundary: everything", At, QAccessible::NoBoundary, 30, "Hallo Welt\r\n" + row1 + "acht neun", 0, 60},
         {"outside the text", At, QAccessible::WordBoundary, 61, "", -1, -1},
     };
-    for (const Case& testCase : cases) {
-        SCOPED_TRACE(testCase.name);
-        int start = -2;
-        int end = -2;
-        QString piece;
-        switch (testCase.where) {
-        case At: piece = text->textAtOffset(testCase.offset, testCase.boundary, &start, &end); break;
-        case Before: piece = text->textBeforeOffset(testCase.offset, testCase.boundary, &start, &end); break;
-        case After: piece = text->textAfterOffset(testCase.offset, testCase.boundary, &start, &end); break;
+    expectPieces(cases);
+}
+
+TEST_F(MemoAccessibleTest, sentencesAsQtFindsThemFromAnyOffset)
+{
+    // Sentences: "Hallo Welt. " [0,12), "Wie geht es?\r\n" [12,26), "Neu" [26,29).
+    control().setText("Hallo Welt. Wie geht es?\r\nNeu");
+    const auto sentence = QAccessible::SentenceBoundary;
+    const std::vector<PieceCase> cases = {
+        {"first sentence with its blank", At, sentence, 4, "Hallo Welt. ", 0, 12},
+        {"a sentence ends with its hard break", At, sentence, 24, "Wie geht es?\r\n", 12, 26},
+        {"the caret after the last character", At, sentence, 29, "Neu", 26, 29},
+        {"-1 stands for the end", At, sentence, -1, "Neu", 26, 29},
+        {"sentence before the end", Before, sentence, 29, "Wie geht es?\r\n", 12, 26},
+        {"no sentence before the first", Before, sentence, 3, "", -1, -1},
+        {"sentence after", After, sentence, 0, "Wie geht es?\r\n", 12, 26},
+        {"no sentence after the last", After, sentence, 29, "", -1, -1},
+        {"beyond the end", At, sentence, 30, "", -1, -1},
+    };
+    expectPieces(cases);
+}
+
+// Whatever a caller asks, the answer comes and is a piece of the text between
+// its ends, or nothing with both ends -1.
+TEST_F(MemoAccessibleTest, everyBoundaryAtEveryOffsetAnswers)
+{
+    const std::vector<std::string> texts = {"", "Satz eins. Satz\r\nzwei\r\n", std::string(20000, 'w') + ". Ende"};
+    const std::vector<QAccessible::TextBoundaryType> boundaries = {
+        QAccessible::CharBoundary,      QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+        QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary,
+    };
+    for (const std::string& bytes : texts) {
+        control().setText(bytes);
+        const int length = text->characterCount();
+        for (const int offset : {INT_MIN, -2, -1, 0, 1, length / 2, length - 1, length, length + 1, INT_MAX}) {
+            for (const QAccessible::TextBoundaryType boundary : boundaries) {
+                SCOPED_TRACE(testing::Message() << length << " characters, offset " << offset << ", boundary "
+                                                << static_cast<int>(boundary));
+                using Query = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*)
+                    const;
+                for (const Query query :
+                     {&QAccessibleTextInterface::textAtOffset, &QAccessibleTextInterface::textBeforeOffset,
+                      &QAccessibleTextInterface::textAfterOffset}) {
+                    int start = -2;
+                    int end = -2;
+                    const QString piece = (text->*query)(offset, boundary, &start, &end);
+                    if (start == -1 && end == -1) {
+                        EXPECT_EQ(piece, QString());
+                        continue;
+                    }
+                    ASSERT_LE(0, start);
+                    ASSERT_LE(start, end);
+                    ASSERT_LE(end, length);
+                    if (start == end) {  // only the empty line (and paragraph) after a final CR LF
+                        EXPECT_EQ(end, length);
+                        EXPECT_TRUE(boundary == QAccessible::LineBoundary
+                                    || boundary == QAccessible::ParagraphBoundary);
+                    }
+                    EXPECT_EQ(piece, text->text(start, end));
+                }
+            }
         }
-        EXPECT_EQ(piece, testCase.piece);
-        EXPECT_EQ(start, testCase.start);
-        EXPECT_EQ(end, testCase.end);
     }
+}
+
+TEST_F(MemoAccessibleTest, rangeExtentsAreTheUnionOfTheCharacterRectangles)
+{
+    // Rows of every shape: full, soft-wrapped with a hanging blank, ended by
+    // CR LF, empty; 1300 rows, more than are looked at one by one.
+    std::string bytes;
+    for (int i = 0; i < 100; ++i)
+        bytes += "eins zwei drei vier fuenf sechs sieben acht neun zehn elf\r\n\r\n" + std::string(100, 'x') + "\r\n"
+                 + std::string(50, 'y') + " kurz\r\n";
+    control().setText(bytes);
+    const int length = text->characterCount();
+    const auto union_ = [&](int start, int end) {
+        QRect rect;
+        for (int offset = std::max(start, 0); offset <= std::min(end, length); ++offset)
+            rect |= text->characterRect(offset);
+        return rect;
+    };
+    auto* memo = static_cast<MemoAccessible*>(accessible);
+    const std::vector<std::pair<int, int>> ranges = {
+        {0, 1},
+        {3, 40},
+        {40, 70},
+        {0, length},
+        {-100000000, 100000000},
+        {5000, 9000},
+        {100, 20000},
+        {length, length + 5},
+        {INT_MIN, INT_MAX},
+        {length - 1, INT_MAX},
+        {-5, 0},
+    };
+    for (const auto& [start, end] : ranges) {
+        SCOPED_TRACE(testing::Message() << start << "-" << end);
+        EXPECT_EQ(memo->rangeRect(start, end), union_(start, end));
+    }
+    EXPECT_EQ(memo->rangeRect(length + 1, INT_MAX), QRect());
+    EXPECT_EQ(memo->rangeRect(INT_MIN, -1), QRect());
+}
+
+TEST_F(MemoAccessibleTest, oneAnswerHoldsAtMostTheTextLimit)
+{
+    const int length = MemoAccessible::textLimit + 1000;
+    std::string bytes(static_cast<std::size_t>(length), 'a');
+    bytes.replace(MemoAccessible::textLimit - 1, 3, "bcd");
+    control().setText(bytes);
+    const QString whole = QString::fromStdString(bytes);
+    EXPECT_EQ(text->text(0, length), whole.first(MemoAccessible::textLimit));
+    EXPECT_EQ(text->text(INT_MIN, INT_MAX), whole.first(MemoAccessible::textLimit));
+    EXPECT_EQ(text->text(2, length), whole.sliced(2, MemoAccessible::textLimit));
+    EXPECT_EQ(text->text(length - 1005, INT_MAX), whole.sliced(length - 1005));
+}
+
+TEST_F(MemoAccessibleTest, boundedRangesAreTheCharactersShownInARectangle)
+{
+    control().setText("Hallo Welt\r\nzwei");
+    auto* memo = static_cast<MemoAccessible*>(accessible);
+    const QRect first = text->characterRect(0);
+    const QRect lastShown = text->characterRect(15);
+    using Ranges = QList<std::pair<int, int>>;
+    const QRect everything(first.topLeft() - QPoint(50, 50), QSize(2000, 2000));
+    EXPECT_EQ(memo->boundedRanges(everything, 0, 0), (Ranges{{0, 12}, {12, 16}}));
+    // Cells 1 to 3 of the first row, with a piece of cell 0 and of cell 4.
+    const QRect cut(first.left() + 3, first.top(), 4 * first.width(), first.height());
+    EXPECT_EQ(memo->boundedRanges(cut, 0, 0), (Ranges{{0, 5}}));
+    EXPECT_EQ(memo->boundedRanges(cut, MemoAccessible::ClipLower, 0), (Ranges{{1, 5}}));
+    EXPECT_EQ(memo->boundedRanges(cut, MemoAccessible::ClipUpper, 0), (Ranges{{0, 4}}));
+    EXPECT_EQ(memo->boundedRanges(cut, MemoAccessible::ClipLower | MemoAccessible::ClipUpper, 0), (Ranges{{1, 4}}));
+    // Half of the second row's height.
+    const QRect half(lastShown.left(), lastShown.top() + lastShown.height() / 2, lastShown.width(), 100);
+    EXPECT_EQ(memo->boundedRanges(half, 0, 0), (Ranges{{15, 16}}));
+    EXPECT_EQ(memo->boundedRanges(half, 0, MemoAccessible::ClipLower), Ranges());
+    EXPECT_EQ(memo->boundedRanges(QRect(-100, -100, 10, 10), 0, 0), Ranges());
+}
+
+// Qt's bridge pads an insertion with NULs to whatever length the caller gives.
+TEST_F(MemoAccessibleTest, insertionEndsAtItsFirstNulAndWhereTheTextIsFull)
+{
+    QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+    control().setText("ab");
+    QString padded = QString::fromUtf8("x\ny€");
+    padded.resize(1 << 24);
+    std::fill(padded.begin() + 4, padded.end(), QChar(u'\0'));
+    editable->insertText(1, padded);
+    EXPECT_EQ(control().text(), "ax\r\ny\x80"
+                                "b");
+
+    control().setText("ab");
+    control().setCapacity(8);
+    editable->insertText(1, QString(1 << 20, QChar(u'z')));
+    EXPECT_EQ(control().text(), "azzzzzzb");
+    control().setText("ab");
+    editable->insertText(1, QString(1 << 20, QChar(u'\n')));
+    EXPECT_EQ(control().text(), "a\r\n\r\n\r\nb") << "no CR without its LF at the limit";
+    editable->replaceText(0, INT_MAX, QString(1 << 20, QChar(u'q')));
+    EXPECT_EQ(control().text(), "qqqqqqqq");
 }
 
 TEST_F(MemoAccessibleTest, caretSelectionAndGeometryGoThroughTheControl)

@@ -32,6 +32,28 @@ start_display() {
     unset QT_QPA_PLATFORM
 }
 
+# Starts the accessibility bus of this session (run the script inside
+# dbus-run-session) and waits until it answers.
+start_accessibility_bus() {
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_HOME/at-spi.log" 2>&1 &
+    stop_on_exit $!
+    wait_until 10 accessibility_bus_up || fail "the accessibility bus did not come up: $(cat "$E2E_HOME/at-spi.log")"
+}
+
+# The program with its accessibility on, on this session's accessibility bus.
+start_accessible_kladdo() {
+    start_display
+    start_accessibility_bus
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    start_kladdo "$1"
+    window_geometry
+}
+
+accessibility_bus_up() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+
 # Gives keys that the server's keymap lacks keycodes of their own (call it
 # before start_kladdo): for such a key xdotool changes the keymap while it
 # types and turns it back, which a busy Kladdo may read only afterwards.

@@ -10,6 +10,8 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+from text_area import find_text_area
+
 TIMEOUT = 20
 
 
@@ -25,17 +27,6 @@ def wait_for(what, condition):
             return value
         time.sleep(0.05)
     sys.exit(f"FAIL: {what}")
-
-
-def find_text_area():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is None:
-            continue
-        for window in app:
-            if window is not None and window.name == "Kladdo":
-                return pyatspi.findDescendant(window, lambda o: o is not None and o.getRole() == pyatspi.ROLE_TEXT)
-    return None
 
 
 def centre(extents):

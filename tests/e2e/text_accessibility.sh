@@ -11,23 +11,7 @@ fi
 source "$(dirname "$0")/lib.bash"
 trap 'fail "stopped at line $LINENO: $BASH_COMMAND"' ERR
 
-start_display
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_HOME/at-spi.log" 2>&1 &
-stop_on_exit $!
-bus_up=""
-for _ in $(seq 1 100); do
-    if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'; then
-        bus_up=1
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$bus_up" ] || fail "the accessibility bus did not come up: $(cat "$E2E_HOME/at-spi.log")"
-
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-start_kladdo "$BINARY"
-window_geometry
+start_accessible_kladdo "$BINARY"
 /usr/bin/python3 "$(dirname "$0")/text_accessibility.py" || { screenshot text-accessibility-failed; fail "the text area's accessible text (see above)"; }
 exit_with_alt_b
 echo "ok"
