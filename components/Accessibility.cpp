@@ -11,8 +11,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMetaObject>
+#include <QWindow>
 
 namespace {
 
@@ -128,14 +130,15 @@ public:
         return widget()->windowModality() != Qt::NonModal ? QAccessible::Dialog : QAccessible::Window;
     }
 
-    // Qt tells the bridge of a window losing the keyboard to a popup menu as
-    // a change of its active state; still active, the bridge would announce
-    // the window anew right after the menu.
+    // Qt tells the bridge of every move of the keyboard between windows as a
+    // change of a form's active state and lets the state say which way: a
+    // form still reported active as a menu or dialog it opened takes the
+    // keyboard would be announced anew over them. Active is having it.
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        if (QApplication::activePopupWidget())
-            state.active = false;
+        const QWindow* handle = widget()->windowHandle();
+        state.active = handle && QGuiApplication::focusWindow() == handle;
         return state;
     }
 };

@@ -113,24 +113,38 @@ TEST(Accessibility, aPanelThatHoldsControlsIsAPane)
 
 namespace {
 
-TEST(Accessibility, aFormIsAFrameUntilItIsShownModallyAndAStatusBarIsOne)
+// A form is active while it has the keyboard: the bridge announces a form
+// anew whenever the keyboard leaves or reaches it and the form says active.
+TEST(Accessibility, aFormIsAFrameUntilItIsShownModallyAndActiveWhileItHasTheKeyboard)
 {
+    TForm owner;
+    owner.resize(300, 200);
+    owner.setWindowTitle(QStringLiteral("Kladdo"));
+    auto* bar = new TStatusBar(&owner);
+    QAccessibleInterface* ownerFace = QAccessible::queryAccessibleInterface(&owner);
+    EXPECT_EQ(ownerFace->role(), QAccessible::Window);
+    EXPECT_EQ(ownerFace->text(QAccessible::Name), QStringLiteral("Kladdo"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(bar)->role(), QAccessible::StatusBar);
+    ASSERT_TRUE(GuiTest::showActive(owner));
+    EXPECT_TRUE(ownerFace->state().active);
+
     TForm form;
     form.resize(200, 100);
-    auto* bar = new TStatusBar(&form);
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&form);
-    form.setWindowTitle(QStringLiteral("Kladdo"));
     EXPECT_EQ(face->role(), QAccessible::Window);
-    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Kladdo"));
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(bar)->role(), QAccessible::StatusBar);
-
     QAccessible::Role whileModal = QAccessible::NoRole;
+    bool ownerActiveWhileModal = true;
+    bool activeWhileModal = false;
     GuiTest::whenModalShown([&] {
         whileModal = face->role();
+        ownerActiveWhileModal = ownerFace->state().active;
+        activeWhileModal = face->state().active;
         form.close();
     });
     form.showModal();
     EXPECT_EQ(whileModal, QAccessible::Dialog);
+    EXPECT_FALSE(ownerActiveWhileModal);
+    EXPECT_TRUE(activeWhileModal);
     EXPECT_EQ(face->role(), QAccessible::Window);
 }
 
@@ -152,7 +166,8 @@ TEST(Accessibility, aLabelIsAStaticTextWithoutRelationsToItself)
 // the focus moves back to the control that had it. Qt's bridge announces a
 // move of the focus, not a focus event sent to a widget that kept it (with
 // offscreen Qt sends no accessibility events, so the moves are what is seen).
-// While the menu is open its window is not the active one.
+// While the menu is open its window is not the active one, nor while a
+// dialog it opened runs.
 TEST(Accessibility, aMenuOpenedWithNothingHighlightedHasTheFocusAndGivesItBack)
 {
     const struct {
