@@ -210,6 +210,9 @@ TEST(Accessibility, aMenuOpenedWithNothingHighlightedHasTheFocusAndGivesItBack)
         QString menuName;
         QString menuItems;
         bool windowActive = true;
+        int indexInApplication = -1;
+        QAccessibleInterface* menuParent = nullptr;
+        QAccessibleInterface* menuFromApplication = nullptr;
         GuiTest::whenModalShown([&] {
             auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(open);
@@ -217,6 +220,10 @@ TEST(Accessibility, aMenuOpenedWithNothingHighlightedHasTheFocusAndGivesItBack)
             menuName = face->text(QAccessible::Name);
             menuItems = face->text(QAccessible::Description);
             windowActive = QAccessible::queryAccessibleInterface(&window)->state().active;
+            QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+            indexInApplication = application->indexOfChild(face);
+            menuParent = face->parent();
+            menuFromApplication = indexInApplication >= 0 ? application->child(indexInApplication) : nullptr;
             c.close(open);
         });
         if (c.textArea)
@@ -235,6 +242,10 @@ TEST(Accessibility, aMenuOpenedWithNothingHighlightedHasTheFocusAndGivesItBack)
         EXPECT_EQ(moves, (std::vector<std::string>{focusedClass + ">QMenu", "QMenu>" + focusedClass}));
         EXPECT_TRUE(focused->hasFocus());
         EXPECT_FALSE(windowActive) << "the window announced active again beside its menu";
+        // A reader takes a focused object that its parent does not list for a dead one.
+        EXPECT_EQ(menuParent, QAccessible::queryAccessibleInterface(qApp));
+        EXPECT_GE(indexInApplication, 0);
+        EXPECT_NE(menuFromApplication, nullptr);
         EXPECT_TRUE(QAccessible::queryAccessibleInterface(&window)->state().active);
     }
 }

@@ -33,12 +33,13 @@ speech-dispatcher --run-single --timeout 0 --config-dir "$HOME/speechd" --log-di
     >"$E2E_HOME/speechd.log" 2>&1 &
 stop_on_exit $!
 
-# Echo of characters and words besides keys.
+# Orca's defaults (each typed key echoed) and the echo of words. Echo of
+# characters by their insertion would replace the keys' echo, and Orca drops
+# it when it hears of the insertion late.
 mkdir -p "$HOME/orca"
 cat >"$HOME/orca/user-settings.conf" <<'JSON'
-{"general": {"enableEchoByCharacter": true, "enableEchoByWord": true},
- "profiles": {"default": {"profile": ["Default", "default"],
-                          "enableEchoByCharacter": true, "enableEchoByWord": true}},
+{"general": {"enableEchoByWord": true},
+ "profiles": {"default": {"profile": ["Default", "default"], "enableEchoByWord": true}},
  "pronunciations": {}, "keybindings": {}}
 JSON
 ORCA_LOG="$E2E_HOME/orca.log"
@@ -95,7 +96,7 @@ type_and_expect_echo() {
     local letters words
     letters=$(tr -cd 'A-Za-z' <<<"$1")
     words=$(sed -E 's/ +$//; s/ +/|/g' <<<"$1")
-    expect_said -E "[$letters]" "$2, a letter"
+    expect_said -E "[$letters] ?" "$2, a letter"
     expect_said -E "($words)" "$2, a word"
 }
 
@@ -166,7 +167,7 @@ await_window "Öffnen"
 expect_said "Dateiname: text." "the Open dialog"
 mark
 xdotool type --delay 50 "$E2E_HOME/fehlt.diz"
-expect_said "z" "the Open dialog, typing"
+expect_said -E "z ?" "the Open dialog, typing"
 xdotool key Return
 expect_said "Kann Datei $E2E_HOME/fehlt.diz nicht öffnen." "a failed Open"
 xdotool key Return
