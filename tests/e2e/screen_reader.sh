@@ -17,8 +17,10 @@ if [ -z "${KLADDO_OWN_BUS:-}" ]; then
 fi
 source "$HERE/lib.bash"
 
-# Speech comes late on a loaded machine; nothing waits this long when it comes.
+# Speech comes late on a loaded machine; nothing waits this long when it
+# comes. A survey of a build that misses many utterances waits less for each.
 SPEECH_TIMEOUT=60
+[ -z "${KLADDO_E2E_SURVEY:-}" ] || SPEECH_TIMEOUT=20
 MISSES=0
 
 start_display
