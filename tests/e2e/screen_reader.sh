@@ -89,17 +89,17 @@ miss() {
 orca_key() {
     xdotool keydown Insert key "$@" keyup Insert
 }
-# Typing echoes: at least one typed letter alone and one typed word (under
+# Typing echoes: at least one typed letter alone, and the last word (under
 # load Qt hands a key to the program before Orca has answered for it, and
-# Orca may leave out what it then hears late).
+# Orca leaves out a word it hears of only after the next keys). Once the last
+# word is heard Orca has caught up with the typing.
 type_and_expect_echo() {
     mark
     xdotool type --delay 150 "$1"
-    local letters words
+    local letters
     letters=$(tr -cd 'A-Za-z' <<<"$1")
-    words=$(sed -E 's/ +$//; s/ +/|/g' <<<"$1")
     expect_said -E "[$letters] ?" "$2, a letter"
-    expect_said -E "($words)" "$2, a word"
+    expect_said "$(awk '{print $NF}' <<<"$1")" "$2, the last word"
 }
 
 wait_until "$SPEECH_TIMEOUT" said "Screen reader on." || fail "Orca did not start: $(tail -n 20 "$E2E_HOME/orca.out")"
@@ -129,13 +129,13 @@ expect_said "text." "N chosen by its letter"
 type_and_expect_echo "Hallo Welt gut " "typing after N"
 
 xdotool key Return
-xdotool type --delay 150 "zweite Zeile"
+type_and_expect_echo "zweite Zeile " "typing a second line"
 mark
 xdotool key Up
 expect_said "Hallo Welt gut " "Up"
 mark
 xdotool key Down
-expect_said "zweite Zeile" "Down"
+expect_said "zweite Zeile " "Down"
 
 mark
 xdotool key shift+F10
