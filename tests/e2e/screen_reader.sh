@@ -114,8 +114,16 @@ expect_said "Kladdo frame." "start-up"
 mark
 orca_key KP_Enter
 expect_said "Kladdo" "the title command"
-mark
-orca_key KP_Enter KP_Enter
+# A double press, which Orca counts by when it hears the keys: under load it
+# may hear two single presses (the title twice), and the command is given again.
+status_bar_or_two_titles() {
+    said "statusbar." || [ "$(utterances | grep -cxF Kladdo)" -ge 2 ]
+}
+for _ in 1 2 3; do
+    mark
+    orca_key KP_Enter KP_Enter
+    wait_until "$SPEECH_TIMEOUT" status_bar_or_two_titles && said "statusbar." && break
+done
 expect_said "statusbar." "the status-bar command"
 expect_said -E "[0-9]+: [0-9]+\\." "the status-bar command, the caret panel"
 
