@@ -2,7 +2,9 @@
 
 #include "Application.h"
 
+#include <QAccessible>
 #include <QPushButton>
+#include <QStringList>
 #include <QStyle>
 
 TAboutBox::TAboutBox(QWidget* parent)
@@ -34,4 +36,16 @@ void TAboutBox::FormCreate(QObject*)
 void TAboutBox::OKButtonClick(QObject*)
 {
     close();
+}
+
+void TAboutBox::describeForScreenReaders()
+{
+    QStringList texts;
+    for (const TLabel* label : {Name, Version, Extrainfo}) {
+        const QString shown =
+            QAccessible::queryAccessibleInterface(const_cast<TLabel*>(label))->text(QAccessible::Name);
+        if (!shown.trimmed().isEmpty())
+            texts.append(shown);
+    }
+    setAccessibleDescription(texts.join(QStringLiteral(", ")));
 }

@@ -14,6 +14,11 @@ public:
     void FormCreate(QObject* Sender);
     void OKButtonClick(QObject* Sender);
 
+    // A screen reader reads a dialog's texts of three words or more when it
+    // opens; the name, version and remark are shorter, so they make up the
+    // dialog's description, which it reads after them.
+    void describeForScreenReaders();
+
 private:
     void wireEvents();
 };

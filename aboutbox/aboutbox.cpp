@@ -48,6 +48,7 @@ bool TAbout::Execute()
         box->Name->setCaption(TApplication::instance()->title());
     if (m_programVersion.isEmpty())
         box->Version->setCaption(QStringLiteral("Version 1.00"));
+    box->describeForScreenReaders();
     box->showModal();
     return true;
 }

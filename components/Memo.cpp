@@ -1,5 +1,6 @@
 #include "Memo.h"
 
+#include "Accessibility.h"
 #include "LineBreaks.h"
 #include "MemoAccessible.h"
 #include "MemoKeyAction.h"
@@ -663,7 +664,7 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event)
         const QRect cell = cellRect(m_editControl.caretDisplayRow(), m_editControl.caretDisplayColumn());
         where = viewport()->mapToGlobal(cell.bottomLeft());
     }
-    const std::unique_ptr<QMenu> menu(createContextMenu(this));
+    const std::unique_ptr<QMenu> menu(createContextMenu());
     menu->exec(where);
 }
 
@@ -747,14 +748,17 @@ void TMemo::replaceText(Offset start, Offset end, const QString& text)
         editLocally([this, &text] { m_editing.paste(pastedText(text)); });
 }
 
-QMenu* TMemo::createContextMenu(QWidget* parent)
+// Without a parent, as the New menu: a screen reader finds an open menu among
+// the application's windows only (see Accessibility.h).
+QMenu* TMemo::createContextMenu()
 {
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
     const bool clipboardHasText = clipboard && clipboard->hasText();
     const bool selection = m_editControl.hasSelection();
     const bool allSelected = m_editControl.selStart() == 0 && m_editControl.selEnd() == m_editControl.textLength();
 
-    auto* menu = new QMenu(parent);
+    auto* menu = new QMenu;
+    announceMenuWhenShown(*menu);
     const auto add = [this, menu](const char* caption, bool enabled, void (TMemo::*command)()) {
         QAction* action = menu->addAction(QString::fromUtf8(caption));
         action->setEnabled(enabled);

@@ -87,7 +87,7 @@ public:
     // Replaces [start, end) with text as one undoable edit, as a paste would.
     void replaceText(EditControl::Offset start, EditControl::Offset end, const QString& text);
 
-    QMenu* createContextMenu(QWidget* parent);
+    QMenu* createContextMenu();
 
 signals:
     void clicked();

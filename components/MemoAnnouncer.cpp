@@ -3,6 +3,7 @@
 #include "MemoText.h"
 
 #include <QAccessible>
+#include <QMetaObject>
 #include <QScopedValueRollback>
 #include <QWidget>
 
@@ -40,7 +41,7 @@ void MemoAnnouncer::send(QAccessibleEvent& event)
         QAccessible::updateAccessibility(&event);
 }
 
-MemoAnnouncer::MemoAnnouncer(QWidget& widget, const EditControl& control)
+MemoAnnouncer::MemoAnnouncer(QWidget& widget, EditControl& control)
     : widget(widget)
     , control(control)
 {
@@ -68,6 +69,7 @@ void MemoAnnouncer::edit(const std::function<void()>& edit)
 // window holds every byte the edit may change; none if that is unknown.
 void MemoAnnouncer::edit(std::optional<Window> window, const std::function<void()>& edit)
 {
+    announceOutsideChanges();
     const bool exact = listening() && window;
     const Offset from = window ? std::max<Offset>(window->from, 0) : 0;
     const Offset to = window ? std::min(window->to, control.textLength()) : 0;
@@ -77,25 +79,36 @@ void MemoAnnouncer::edit(std::optional<Window> window, const std::function<void(
         const QScopedValueRollback<bool> during(inEdit, true);
         edit();
     }
-    if (exact)
+    if (exact) {
+        control.takeTextChange();
         announceDifference(from, before,
                            memotext::textBetween(control, from, to + control.textLength() - lengthBefore));
-    else if (listening() && control.textLength() != lengthBefore)
-        controlChanged();
-    announceCaretAndSelection();
-    remember();
+    }
+    announceOutsideChanges();
 }
 
-// The place of the change is unknown: the whole text is reported replaced. As
-// in Qt's own text fields, the removed text is only known by its length.
 void MemoAnnouncer::controlChanged()
 {
-    if (inEdit)
+    if (inEdit || outsideChangesQueued)
         return;
-    const Offset newLength = control.textLength();
-    if (listening() && newLength != length && std::max(length, newLength) <= wholeTextLimit) {
-        announceText(0, QString(static_cast<qsizetype>(length), u' '),
-                     memotext::toUnicode(memotext::textBetween(control, 0, newLength)));
+    if (!control.textChanged()) {
+        announceCaretAndSelection();
+        remember();
+        return;
+    }
+    outsideChangesQueued = true;
+    QMetaObject::invokeMethod(&widget, [this] { announceOutsideChanges(); }, Qt::QueuedConnection);
+}
+
+// As in Qt's own text fields, removed text is only known by its length.
+void MemoAnnouncer::announceOutsideChanges()
+{
+    outsideChangesQueued = false;
+    const std::optional<EditControl::TextChange> change = control.takeTextChange();
+    if (change && listening() && std::max(change->removed, change->inserted) <= wholeTextLimit) {
+        announceText(
+            change->from, QString(static_cast<qsizetype>(change->removed), u' '),
+            memotext::toUnicode(memotext::textBetween(control, change->from, change->from + change->inserted)));
     }
     announceCaretAndSelection();
     remember();
@@ -155,7 +168,6 @@ void MemoAnnouncer::announceCaretAndSelection() const
 
 void MemoAnnouncer::remember()
 {
-    length = control.textLength();
     caret = control.caret();
     selStart = control.selStart();
     selEnd = control.selEnd();

@@ -1,7 +1,9 @@
 #include "PopupMenu.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 #include <QMouseEvent>
@@ -21,6 +23,7 @@ void TPopupMenu::createControls()
 {
     m_menu = std::make_unique<QMenu>();
     m_menu->installEventFilter(this);
+    announceMenuWhenShown(*m_menu);
 }
 
 void TPopupMenu::wireEvents()
@@ -72,6 +75,9 @@ void TPopupMenu::popup(const QPoint& globalPos, QWidget* openedBy)
         return;
     m_opener = openedBy;
     m_chosen = nullptr;
+    // A screen reader names the menu after what opened it.
+    QAccessibleInterface* opener = openedBy ? QAccessible::queryAccessibleInterface(openedBy) : nullptr;
+    m_menu->setAccessibleName(opener ? opener->text(QAccessible::Name) : QString());
     m_running = true;
     QPointer<TPopupMenu> alive(this);
     m_menu->exec(globalPos);

@@ -137,6 +137,16 @@ int EditControl::wrapWidth() const
     return impl->text.width();
 }
 
+std::optional<EditControl::TextChange> EditControl::takeTextChange()
+{
+    return std::exchange(impl->changed, std::nullopt);
+}
+
+bool EditControl::textChanged() const
+{
+    return impl->changed.has_value();
+}
+
 EditControl::Offset EditControl::caret() const
 {
     return impl->caret;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,19 @@ public:
 
     bool canUndo() const;
     bool canRedo() const;
+
+    // A stretch of the text that changed: the bytes [from, from + removed) of
+    // the text as it was became the bytes [from, from + inserted) of the text now.
+    struct TextChange {
+        Offset from = 0;
+        Offset removed = 0;
+        Offset inserted = 0;
+        friend bool operator==(const TextChange&, const TextChange&) = default;
+    };
+    // The one stretch that covers every change of the text since the last
+    // call (or since the control was made); nothing if the text has not changed.
+    std::optional<TextChange> takeTextChange();
+    bool textChanged() const;  // whether takeTextChange has a change to give
 
     // Checks the invariants of the storage, the rows, the caret and the undo
     // history everywhere, at a cost that grows with the text and the history;

@@ -12,6 +12,7 @@
 #include <cassert>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -94,6 +95,23 @@ public:
 
     // --- Changes ---
 
+    // Widens the stretch changed since it was last taken by a change of
+    // [from, from + removed) of the text as it is into inserted bytes.
+    void noteChange(Offset from, Offset removed, Offset inserted)
+    {
+        if (removed == 0 && inserted == 0)
+            return;
+        if (!changed) {
+            changed = TextChange{from, removed, inserted};
+            return;
+        }
+        // Both in the coordinates of the text between the two changes.
+        const Offset start = std::min(changed->from, from);
+        const Offset end = std::max(changed->from + changed->inserted, from + removed);
+        const Offset grownBefore = changed->inserted - changed->removed;
+        changed = TextChange{start, end - start - grownBefore, end - start + inserted - removed};
+    }
+
     // Puts the caret after the bytes that end at end.
     Offset placeAfter(Offset end)
     {
@@ -109,6 +127,7 @@ public:
     Offset replace(Offset position, Offset removeLength, std::string_view insert)
     {
         text.replace(position, removeLength, insert);
+        noteChange(position, removeLength, static_cast<Offset>(insert.size()));
         return placeAfter(position + static_cast<Offset>(insert.size()));
     }
 
@@ -118,11 +137,13 @@ public:
     {
         if (newLength > capacity)
             return false;
+        const Offset oldLength = length();
         try {
             take();
         } catch (const std::bad_alloc&) {
             return false;
         }
+        noteChange(0, oldLength, length());
         history.forget();
         moveTo(0, false);
         notify();
@@ -177,4 +198,5 @@ public:
     bool redraw = true;
     std::function<void()> changeHandler;
     UndoHistory history;
+    std::optional<TextChange> changed;
 };

@@ -202,7 +202,9 @@ void TextEditing::selectAll()
 void TextEditing::undo()
 {
     EditControl::Impl::changeWithinMemory([&] {
+        const Offset lengthBefore = state.length();
         if (const auto before = state.history.undo(state.text)) {
+            state.noteChange(0, lengthBefore, state.length());
             state.setSelection(before->anchor, before->caret);
             state.goalColumn = -1;
             state.notify();
@@ -213,7 +215,9 @@ void TextEditing::undo()
 void TextEditing::redo()
 {
     EditControl::Impl::changeWithinMemory([&] {
+        const Offset lengthBefore = state.length();
         if (const auto end = state.history.redo(state.text)) {
+            state.noteChange(0, lengthBefore, state.length());
             state.placeAfter(*end);
             state.notify();
         }

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox xclip
   libxtst-dev libxdamage-dev
   dbus dbus-bin at-spi2-core python3-pyatspi
+  orca speech-dispatcher speech-dispatcher-espeak-ng speech-dispatcher-audio-plugins espeak-ng libao4
   qt6-wayland weston
   fontconfig fonts-liberation2 fonts-wine
   desktop-file-utils appstream dpkg-dev file lintian man-db

@@ -6,6 +6,7 @@
 #include "GuiTest.h"
 #include "Label.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
@@ -82,13 +83,16 @@ TEST_F(AboutTest, showsTheTextsWithTitleAndVersionFallbacks)
         const char* extrainfo;
         const char* name;
         const char* version;
+        const char* described;  // for a screen reader, which reads only longer texts by themselves
     };
     const Case cases[] = {
-        {"Kladdo", "", "", "FREEWARE!", "Kladdo", "Version 1.00"},
-        {"Umbenannt zur Laufzeit", "", "", "", "Umbenannt zur Laufzeit", "Version 1.00"},
-        {"Kladdo", " ", " ", " ", " ", " "},
-        {"Kladdo", "Mein Programm", "2.0 beta", "Nur für Freunde", "Mein Programm", "2.0 beta"},
-        {"Kladdo", "Tom && &Jerry", "&Version 3", "&&", "Tom && &Jerry", "&Version 3"},
+        {"Kladdo", "", "", "FREEWARE!", "Kladdo", "Version 1.00", "Kladdo, Version 1.00, FREEWARE!"},
+        {"Umbenannt zur Laufzeit", "", "", "", "Umbenannt zur Laufzeit", "Version 1.00",
+         "Umbenannt zur Laufzeit, Version 1.00"},
+        {"Kladdo", " ", " ", " ", " ", " ", ""},
+        {"Kladdo", "Mein Programm", "2.0 beta", "Nur für Freunde", "Mein Programm", "2.0 beta",
+         "Mein Programm, 2.0 beta, Nur für Freunde"},
+        {"Kladdo", "Tom && &Jerry", "&Version 3", "&&", "Tom && &Jerry", "&Version 3", "Tom & Jerry, Version 3, &"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.programname);
@@ -101,6 +105,13 @@ TEST_F(AboutTest, showsTheTextsWithTitleAndVersionFallbacks)
             EXPECT_EQ(dialog.Name->caption(), QString::fromUtf8(c.name));
             EXPECT_EQ(dialog.Version->caption(), QString::fromUtf8(c.version));
             EXPECT_EQ(dialog.Extrainfo->caption(), QString::fromUtf8(c.extrainfo));
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&dialog);
+            EXPECT_EQ(face->role(), QAccessible::Dialog);
+            EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Info"));
+            EXPECT_EQ(face->text(QAccessible::Description), QString::fromUtf8(c.described));
+            for (const TLabel* label : dialog.findChildren<TLabel*>())
+                EXPECT_TRUE(QAccessible::queryAccessibleInterface(const_cast<TLabel*>(label))->relations().isEmpty())
+                    << label->objectName().toStdString();
         });
     }
 }

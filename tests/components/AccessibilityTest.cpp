@@ -1,3 +1,7 @@
+#include "Form.h"
+#include "GuiTest.h"
+#include "Label.h"
+#include "Memo.h"
 #include "Panel.h"
 #include "PopupMenu.h"
 #include "RxSpeedButton.h"
@@ -5,10 +9,18 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -95,6 +107,147 @@ TEST(Accessibility, aPanelThatHoldsControlsIsAPane)
     TPanel toolbar;
     new TRxSpeedButton(&toolbar);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&toolbar)->role(), QAccessible::Pane);
+}
+
+}  // namespace
+
+namespace {
+
+// A form is active while it has the keyboard: the bridge announces a form
+// anew whenever the keyboard leaves or reaches it and the form says active.
+TEST(Accessibility, aFormIsAFrameUntilItIsShownModallyAndActiveWhileItHasTheKeyboard)
+{
+    TForm owner;
+    owner.resize(300, 200);
+    owner.setWindowTitle(QStringLiteral("Kladdo"));
+    auto* bar = new TStatusBar(&owner);
+    QAccessibleInterface* ownerFace = QAccessible::queryAccessibleInterface(&owner);
+    EXPECT_EQ(ownerFace->role(), QAccessible::Window);
+    EXPECT_EQ(ownerFace->text(QAccessible::Name), QStringLiteral("Kladdo"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(bar)->role(), QAccessible::StatusBar);
+    ASSERT_TRUE(GuiTest::showActive(owner));
+    EXPECT_TRUE(ownerFace->state().active);
+
+    TForm form;
+    form.resize(200, 100);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&form);
+    EXPECT_EQ(face->role(), QAccessible::Window);
+    QAccessible::Role whileModal = QAccessible::NoRole;
+    bool ownerActiveWhileModal = true;
+    bool activeWhileModal = false;
+    GuiTest::whenModalShown([&] {
+        whileModal = face->role();
+        ownerActiveWhileModal = ownerFace->state().active;
+        activeWhileModal = face->state().active;
+        form.close();
+    });
+    form.showModal();
+    EXPECT_EQ(whileModal, QAccessible::Dialog);
+    EXPECT_FALSE(ownerActiveWhileModal);
+    EXPECT_TRUE(activeWhileModal);
+    EXPECT_EQ(face->role(), QAccessible::Window);
+}
+
+// A label underlines its "&" by being its own buddy; a screen reader must not
+// read that as the label of a control and skip it.
+TEST(Accessibility, aLabelIsAStaticTextWithoutRelationsToItself)
+{
+    QWidget dialog;
+    auto* label = new TLabel(&dialog);
+    label->setCaption(QStringLiteral("Tom && &Jerry"));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(label);
+    EXPECT_EQ(face->role(), QAccessible::StaticText);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Tom & Jerry"));
+    EXPECT_TRUE(face->relations().isEmpty());
+}
+
+// A menu that opens with nothing highlighted takes the focus, named after
+// what opened it, so a screen reader announces it; whichever way it closes,
+// the focus moves back to the control that had it. Qt's bridge announces a
+// move of the focus, not a focus event sent to a widget that kept it (with
+// offscreen Qt sends no accessibility events, so the moves are what is seen).
+// While the menu is open its window is not the active one, nor while a
+// dialog it opened runs.
+TEST(Accessibility, aMenuOpenedWithNothingHighlightedHasTheFocusAndGivesItBack)
+{
+    const struct {
+        const char* name;
+        bool textArea;                      // the text area's own menu, else the New button's
+        std::function<void(QMenu*)> close;
+    } cases[] = {
+        {"New menu, item by its letter", false, [](QMenu* m) { QTest::keyClick(m, Qt::Key_N); }},
+        {"New menu, Down and Return", false,
+         [](QMenu* m) {
+             QTest::keyClick(m, Qt::Key_Down);
+             QTest::keyClick(m, Qt::Key_Return);
+         }},
+        {"New menu, Esc", false, [](QMenu* m) { QTest::keyClick(m, Qt::Key_Escape); }},
+        {"text area menu, Esc", true, [](QMenu* m) { QTest::keyClick(m, Qt::Key_Escape); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* button = new TRxSpeedButton(&window);
+        button->setCaption(QStringLiteral("&Neu"));
+        TPopupMenu menu;
+        menu.addItem(QStringLiteral("&Normal"));
+        menu.addItem(QStringLiteral("&Mit Vorlage"));
+        button->setDropDownMenu(&menu);
+        auto* memo = new TMemo(&window);
+        QWidget* focused = c.textArea ? static_cast<QWidget*>(memo) : new QLineEdit(&window);
+        layout->addWidget(button);
+        layout->addWidget(focused);
+        ASSERT_TRUE(GuiTest::showActive(window));
+        focused->setFocus();
+
+        std::vector<std::string> moves;
+        const auto watch = QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget* from, QWidget* to) {
+            const auto name = [](QWidget* w) { return std::string(w ? w->metaObject()->className() : "none"); };
+            moves.push_back(name(from) + ">" + name(to));
+        });
+        bool menuFocused = false;
+        QString menuName;
+        QString menuItems;
+        bool windowActive = true;
+        int indexInApplication = -1;
+        QAccessibleInterface* menuParent = nullptr;
+        QAccessibleInterface* menuFromApplication = nullptr;
+        GuiTest::whenModalShown([&] {
+            auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(open);
+            menuFocused = face->state().focused;
+            menuName = face->text(QAccessible::Name);
+            menuItems = face->text(QAccessible::Description);
+            windowActive = QAccessible::queryAccessibleInterface(&window)->state().active;
+            QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+            indexInApplication = application->indexOfChild(face);
+            menuParent = face->parent();
+            menuFromApplication = indexInApplication >= 0 ? application->child(indexInApplication) : nullptr;
+            c.close(open);
+        });
+        if (c.textArea)
+            QTest::keyClick(memo, Qt::Key_F10, Qt::ShiftModifier);
+        else
+            button->dropDown();
+        QCoreApplication::processEvents();
+
+        EXPECT_TRUE(menuFocused);
+        EXPECT_EQ(menuName, c.textArea ? QString() : QStringLiteral("Neu"));
+        EXPECT_EQ(menuItems,
+                  c.textArea ? QStringLiteral("Rückgängig, Ausschneiden, Kopieren, Einfügen, Löschen, Alles markieren")
+                             : QStringLiteral("Normal, Mit Vorlage"));
+        QObject::disconnect(watch);
+        const std::string focusedClass = focused->metaObject()->className();
+        EXPECT_EQ(moves, (std::vector<std::string>{focusedClass + ">QMenu", "QMenu>" + focusedClass}));
+        EXPECT_TRUE(focused->hasFocus());
+        EXPECT_FALSE(windowActive) << "the window announced active again beside its menu";
+        // A reader takes a focused object that its parent does not list for a dead one.
+        EXPECT_EQ(menuParent, QAccessible::queryAccessibleInterface(qApp));
+        EXPECT_GE(indexInApplication, 0);
+        EXPECT_NE(menuFromApplication, nullptr);
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(&window)->state().active);
+    }
 }
 
 }  // namespace

@@ -449,7 +449,10 @@ TEST_F(MemoAccessibleTest, eventsFollowEveryEdit)
          },
          {"+0 p\r\nq", "caret 4"}},
         {"text set from outside: the old text is known by its length only",
-         [](TMemo* m) { m->control().setText("neu"); },
+         [](TMemo* m) {
+             m->control().setText("neu");
+             QCoreApplication::processEvents();
+         },
          {"~0     >neu", "caret 0"}},
     };
     for (const EventCase& testCase : cases) {

@@ -54,6 +54,17 @@ accessibility_bus_up() {
         org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
 }
 
+# A window manager that frames the windows, as on a desktop.
+start_window_manager() {
+    openbox >"$E2E_HOME/openbox.log" 2>&1 &
+    stop_on_exit $!
+    wait_until 20 window_manager_running || fail "openbox did not start: $(cat "$E2E_HOME/openbox.log")"
+}
+
+window_manager_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
 # Gives keys that the server's keymap lacks keycodes of their own (call it
 # before start_kladdo): for such a key xdotool changes the keymap while it
 # types and turns it back, which a busy Kladdo may read only afterwards.

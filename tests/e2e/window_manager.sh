@@ -8,12 +8,7 @@ ARTIFACTS=$2
 source "$(dirname "$0")/lib.bash"
 
 start_display
-openbox >"$E2E_HOME/openbox.log" 2>&1 &
-stop_on_exit $!
-wm_running() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-wait_until 20 wm_running || fail "openbox did not start: $(cat "$E2E_HOME/openbox.log")"
+start_window_manager
 start_kladdo "$BINARY"
 
 # Sets FRAME_X FRAME_Y FRAME_W FRAME_H of window $1, its frame included;

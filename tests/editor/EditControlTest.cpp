@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -531,6 +534,92 @@ TEST(EditControl, changeHandlerRunsOnChangesAndRedrawOn)
     control.setRedraw(true);
     EXPECT_TRUE(control.redrawEnabled());
     EXPECT_EQ(calls, 3);
+}
+
+// The stretch reported changed covers every change since it was last taken,
+// and outside it the text is as it was.
+TEST(EditControl, takeTextChangeCoversEveryChangeSinceTheLastTake)
+{
+    using Change = EditControl::TextChange;
+    const struct {
+        const char* name;
+        std::function<void(EditControl&, TextEditing&)> steps;
+        std::optional<Change> change;
+    } cases[] = {
+        {"caret moves only", [](EditControl& c, TextEditing&) { c.select(1, 3); }, std::nullopt},
+        {"two lines appended",
+         [](EditControl& c, TextEditing&) {
+             c.select(6, 6);
+             c.replaceSel("\r\nx");
+             c.replaceSel("\r\ny");
+         },
+         Change{6, 0, 6}},
+        {"typing at two places",
+         [](EditControl& c, TextEditing& e) {
+             c.select(1, 1);
+             e.typeText("X");
+             c.select(5, 5);
+             e.typeText("Y");
+         },
+         Change{1, 3, 5}},
+        {"a deletion inside an insertion",
+         [](EditControl& c, TextEditing& e) {
+             c.select(2, 2);
+             e.typeText("1234");
+             c.select(3, 5);
+             e.backspace();
+         },
+         Change{2, 0, 2}},
+        {"a new text", [](EditControl& c, TextEditing&) { c.setText("xy"); }, Change{0, 6, 2}},
+        {"typing undone",
+         [](EditControl& c, TextEditing& e) {
+             c.select(6, 6);
+             e.typeText("z");
+             e.undo();
+         },
+         Change{0, 6, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditControl control;
+        TextEditing editing(control);
+        control.setText("abcdef");
+        control.takeTextChange();
+        c.steps(control, editing);
+        EXPECT_EQ(control.takeTextChange(), c.change);
+        EXPECT_EQ(control.takeTextChange(), std::nullopt);
+    }
+
+    std::mt19937 random(20);
+    for (int round = 0; round < 200; ++round) {
+        EditControl control;
+        TextEditing editing(control);
+        control.setText("Hallo\r\nWelt, wie geht es?");
+        control.takeTextChange();
+        const std::string before = control.text();
+        for (int step = 0, steps = 1 + int(random() % 6); step < steps; ++step) {
+            const Offset length = control.textLength();
+            control.select(Offset(random() % (length + 1)), Offset(random() % (length + 1)));
+            switch (random() % 4) {
+            case 0: control.replaceSel(std::string(random() % 4, 'n')); break;
+            case 1: editing.typeText("t"); break;
+            case 2: editing.backspace(); break;
+            default: editing.paste("p\r\n"); break;
+            }
+        }
+        const std::string after = control.text();
+        const auto change = control.takeTextChange();
+        if (!change) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        const auto from = std::size_t(change->from);
+        ASSERT_LE(from + std::size_t(change->removed), before.size());
+        ASSERT_EQ(after.size() - std::size_t(change->inserted), before.size() - std::size_t(change->removed));
+        EXPECT_EQ(after.substr(0, from), before.substr(0, from));
+        EXPECT_EQ(after.substr(from + std::size_t(change->inserted)),
+                  before.substr(from + std::size_t(change->removed)));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# What a blind user hears: Orca runs headless against the real program, on a
+# bus and X server of the test's own, and speaks into a log (the audio goes to
+# a null device). Each step waits for what Orca must say: the window is named
+# as a frame; the title and status-bar commands answer; the New menu and the
+# text area's menu announce their name, role and items; after an item chosen
+# by its letter the text area is announced again and typing echoes
+# characters and words; Up and Down read the displayed row; the about box
+# reads its texts; a failed Open reads its message.
+# With KLADDO_E2E_SURVEY=1 a missing utterance is reported and the steps go
+# on, to see every step that fails.
+BINARY=$1
+ARTIFACTS=$2
+HERE=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${KLADDO_OWN_BUS:-}" ]; then
+    exec env KLADDO_OWN_BUS=1 dbus-run-session -- bash "$0" "$@"
+fi
+source "$HERE/lib.bash"
+
+# Speech comes late on a loaded machine; nothing waits this long when it
+# comes. A survey of a build that misses many utterances waits less for each.
+SPEECH_TIMEOUT=60
+[ -z "${KLADDO_E2E_SURVEY:-}" ] || SPEECH_TIMEOUT=20
+MISSES=0
+
+start_display
+start_window_manager
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_HOME/at-spi.log" 2>&1 &
+stop_on_exit $!
+
+echo "default_driver=null" >"$HOME/.libao"
+cp -r /etc/speech-dispatcher "$HOME/speechd"
+printf 'AudioOutputMethod "libao"\nDefaultModule espeak-ng\n' >>"$HOME/speechd/speechd.conf"
+speech-dispatcher --run-single --timeout 0 --config-dir "$HOME/speechd" --log-dir "$HOME" \
+    >"$E2E_HOME/speechd.log" 2>&1 &
+stop_on_exit $!
+
+# Orca's defaults (each typed key echoed) and the echo of words. Echo of
+# characters by their insertion would replace the keys' echo, and Orca drops
+# it when it hears of the insertion late.
+mkdir -p "$HOME/orca"
+cat >"$HOME/orca/user-settings.conf" <<'JSON'
+{"general": {"enableEchoByWord": true},
+ "profiles": {"default": {"profile": ["Default", "default"], "enableEchoByWord": true}},
+ "pronunciations": {}, "keybindings": {}}
+JSON
+ORCA_LOG="$E2E_HOME/orca.log"
+keep_orca_log() {
+    mkdir -p "$ARTIFACTS" && cp "$ORCA_LOG" "$ARTIFACTS/screen_reader-orca.log" 2>/dev/null || true
+}
+trap 'keep_orca_log; stop_all' EXIT
+/usr/bin/python3 "$HERE/orca_logged.py" --user-prefs "$HOME/orca" --debug-file="$ORCA_LOG" \
+    >"$E2E_HOME/orca.out" 2>&1 &
+stop_on_exit $!
+
+# What Orca said since the last mark, one utterance a line, without the voice
+# settings Orca logs after it.
+HEARD=0
+utterances() {
+    grep -a 'SPEECH OUTPUT: ' "$ORCA_LOG" 2>/dev/null | tail -n +$((HEARD + 1)) \
+        | sed -E "s/^.*SPEECH OUTPUT: '//; s/' ?\\[?\\{.*\$//; s/'\$//"
+}
+mark() {
+    HEARD=$(grep -ac 'SPEECH OUTPUT: ' "$ORCA_LOG" 2>/dev/null || true)
+}
+said() {
+    utterances | grep -qxF -- "$1"
+}
+said_matching() {
+    utterances | grep -qxE -- "$1"
+}
+# expect_said [-E] UTTERANCE STEP: waits until Orca has said UTTERANCE (with
+# -E: an utterance matching that regular expression) since the mark.
+expect_said() {
+    local test=said
+    if [ "$1" = -E ]; then
+        test=said_matching
+        shift
+    fi
+    wait_until "$SPEECH_TIMEOUT" "$test" "$1" && return 0
+    miss "$2: Orca did not say '$1'; it said: $(utterances | tr '\n' '|')"
+}
+miss() {
+    [ -n "${KLADDO_E2E_SURVEY:-}" ] || fail "$*"
+    echo "MISSING: $*" >&2
+    MISSES=$((MISSES + 1))
+}
+# Orca's commands take its modifier, Insert.
+orca_key() {
+    xdotool keydown Insert key "$@" keyup Insert
+}
+# Typing echoes: at least one typed letter alone, and the last word (under
+# load Qt hands a key to the program before Orca has answered for it, and
+# Orca leaves out a word it hears of only after the next keys). Once the last
+# word is heard Orca has caught up with the typing.
+type_and_expect_echo() {
+    mark
+    xdotool type --delay 150 "$1"
+    local letters
+    letters=$(tr -cd 'A-Za-z' <<<"$1")
+    expect_said -E "[$letters] ?" "$2, a letter"
+    expect_said "$(awk '{print $NF}' <<<"$1")" "$2, the last word"
+}
+
+wait_until "$SPEECH_TIMEOUT" said "Screen reader on." || fail "Orca did not start: $(tail -n 20 "$E2E_HOME/orca.out")"
+
+mark
+start_kladdo "$BINARY"
+window_geometry
+expect_said "Kladdo frame." "start-up"
+
+# A command's key reaches the program too when Orca answers late; the text is
+# emptied by Normal before anything depends on it.
+mark
+orca_key KP_Enter
+expect_said "Kladdo" "the title command"
+# A double press, which Orca counts by when it hears the keys: under load it
+# may hear two single presses (the title twice), and the command is given again.
+status_bar_or_two_titles() {
+    said "statusbar." || [ "$(utterances | grep -cxF Kladdo)" -ge 2 ]
+}
+for _ in 1 2 3; do
+    mark
+    orca_key KP_Enter KP_Enter
+    wait_until "$SPEECH_TIMEOUT" status_bar_or_two_titles && said "statusbar." && break
+done
+expect_said "statusbar." "the status-bar command"
+expect_said -E "[0-9]+: [0-9]+\\." "the status-bar command, the caret panel"
+
+mark
+xdotool key alt+n
+expect_said "Neu popup menu." "Alt+N"
+expect_said "Normal, Mit Vorlage." "Alt+N, the items"
+mark
+xdotool key n
+expect_said "text." "N chosen by its letter"
+type_and_expect_echo "Hallo Welt gut " "typing after N"
+
+xdotool key Return
+type_and_expect_echo "zweite Zeile " "typing a second line"
+mark
+xdotool key Up
+expect_said "Hallo Welt gut " "Up"
+mark
+xdotool key Down
+expect_said "zweite Zeile " "Down"
+
+mark
+xdotool key shift+F10
+expect_said "popup menu." "the text area's menu"
+expect_said "Rückgängig, Ausschneiden, Kopieren, Einfügen, Löschen, Alles markieren." "the text area's menu, the items"
+mark
+xdotool key Escape
+expect_said "text." "the text area's menu closed"
+
+mark
+xdotool key alt+n
+expect_said "Neu popup menu." "Alt+N again"
+mark
+xdotool key m
+expect_said "text." "M chosen by its letter"
+type_and_expect_echo "Ende gut " "typing after M"
+
+mark
+xdotool key alt+i
+await_window Info
+expect_said "Info dialog Copyright © 1998-1999 Oxel-Software." "the about box"
+expect_said "Kladdo, Version 1.00, FREEWARE!" "the about box, name, version and remark"
+mark
+xdotool key Return
+await_window_gone Info
+expect_said "text." "the about box closed"
+
+mark
+xdotool key ctrl+o
+await_window "Öffnen"
+expect_said "Dateiname: text." "the Open dialog"
+mark
+xdotool type --delay 50 "$E2E_HOME/fehlt.diz"
+expect_said -E "z ?" "the Open dialog, typing"
+xdotool key Return
+expect_said "Kann Datei $E2E_HOME/fehlt.diz nicht öffnen." "a failed Open"
+xdotool key Return
+# The message box is captioned "Kladdo" as the main window is.
+one_kladdo_window() {
+    [ "$(xdotool search --onlyvisible --name '^Kladdo$' 2>/dev/null | wc -l)" = 1 ]
+}
+wait_until 20 one_kladdo_window || fail "the failure message did not close"
+
+[ "$MISSES" = 0 ] || fail "$MISSES utterances missing"
+exit_with_alt_b
+echo "ok"
