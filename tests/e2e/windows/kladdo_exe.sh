@@ -14,6 +14,9 @@ source "$HERE/../lib.bash"
 "$HERE/../../../cmake/wine.sh" "$PREFIX" cmd /c exit 0 || fail "no Wine prefix in $PREFIX"
 export WINEPREFIX=$PREFIX WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 unset WINEPATH
+# That check ran without a display: a Wine session still up from it would
+# give the program no display either.
+/usr/lib/wine/wineserver -w
 
 start_display
 PROGRAM="$E2E_HOME/Kladdo"
