@@ -10,23 +10,14 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-from text_area import find_text_area
+from text_area import find_text_area, poll
 
 TIMEOUT = 20
 
 
 def wait_for(what, condition):
-    """Polls condition until it returns something true; fails after TIMEOUT seconds."""
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        try:
-            value = condition()
-        except Exception:  # the tree may change under us while the program starts
-            value = None
-        if value:
-            return value
-        time.sleep(0.05)
-    sys.exit(f"FAIL: {what}")
+    """condition's first true value; fails after TIMEOUT seconds without one."""
+    return poll(condition, TIMEOUT) or sys.exit(f"FAIL: {what}")
 
 
 def centre(extents):

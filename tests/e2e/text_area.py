@@ -17,18 +17,23 @@ def find_text_area():
     return None
 
 
-def wait_for_text_area(seconds=20):
-    """The text area once it is on the bus; None after seconds without it."""
+def poll(condition, seconds):
+    """condition's first true value, asked every 50 ms; None after seconds without one."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         try:
-            memo = find_text_area()
+            value = condition()
         except Exception:  # the tree may change under us while the program starts
-            memo = None
-        if memo:
-            return memo
+            value = None
+        if value:
+            return value
         time.sleep(0.05)
     return None
+
+
+def wait_for_text_area(seconds=20):
+    """The text area once it is on the bus; None after seconds without it."""
+    return poll(find_text_area, seconds)
 
 
 def accessibility_bus():
