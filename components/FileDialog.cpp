@@ -2,38 +2,17 @@
 
 #include "ActiveWindowKeeper.h"
 #include "FramePlacement.h"
+#include "QtDialogState.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QSettings>
-#include <QStandardPaths>
+
+#include <memory>
 
 namespace {
-
-// Qt's dialog reads its state from QtProject.conf in the user's configuration
-// folder when it is created and writes it back when it is destroyed. Kladdo
-// keeps no settings, so for the dialog's lifetime that folder is one below
-// which no file can exist: nothing is read, nothing is written.
-class QtStateSuppressor {
-public:
-    QtStateSuppressor() { setUserSettingsFolder(QStringLiteral("/dev/null")); }
-    ~QtStateSuppressor()
-    {
-        setUserSettingsFolder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    }
-    QtStateSuppressor(const QtStateSuppressor&) = delete;
-    QtStateSuppressor& operator=(const QtStateSuppressor&) = delete;
-
-private:
-    static void setUserSettingsFolder(const QString& folder)
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
-    }
-};
 
 // Centred across the screen and a third of the way down, frame included.
 QPoint thirdDown(const QSize& screen, const QSize& frame)
@@ -137,13 +116,18 @@ void TFileDialog::setFileName(const QString& fileName)
 bool TFileDialog::Execute()
 {
     const ActiveWindowKeeper keeper;
-    const QtStateSuppressor noQtState;
     const QList<FilterEntry> entries = filterEntries();
-    PlacedFileDialog dialog(ownerWindow());
-    configure(dialog, entries);
-    const bool confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    std::unique_ptr<PlacedFileDialog> dialog;
+    {
+        const QtDialogStateHidden noQtState;
+        dialog = std::make_unique<PlacedFileDialog>(ownerWindow());
+        configure(*dialog, entries);
+    }
+    const bool confirmed = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
     if (confirmed)
-        takeResults(dialog, entries);
+        takeResults(*dialog, entries);
+    const QtDialogStateHidden noQtState;
+    dialog.reset();
     return confirmed;
 }
 

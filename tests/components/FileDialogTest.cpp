@@ -277,9 +277,39 @@ TEST(FileDialogTest, belongsToItsOwnersWindowWhichIsActiveAgainAfterwards)
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 2000));
 }
 
-TEST(FileDialogTest, neitherReadsNorWritesQtsStateFile)
+namespace {
+
+// Every Qt program's file dialog keeps its state here: QtProject.conf in the
+// configuration folder, or the registry on Windows.
+QString qtDialogState()
 {
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    settings.beginGroup(QStringLiteral("FileDialog"));
+    QString state;
+    for (const QString& key : settings.allKeys())
+        state += key + QLatin1Char('=') + settings.value(key).toString() + QLatin1Char('\n');
+    return state;
+}
+
+void setQtDialogState(const QString& key, const QString& value)
+{
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    if (key.isEmpty())
+        settings.remove(QStringLiteral("FileDialog"));
+    else
+        settings.setValue(QStringLiteral("FileDialog/") + key, value);
+}
+
+} // namespace
+
+TEST(FileDialogTest, neitherReadsNorWritesQtsState)
+{
+#ifndef Q_OS_WIN
     const QString stateFile = GuiTest::configHome() + QStringLiteral("/QtProject.conf");
+    ASSERT_FALSE(QFile::exists(stateFile));
+#else
+    setQtDialogState({}, {}); // from a run that ended early
+#endif
     QTemporaryDir dir;
     const auto showBoth = [&] {
         TOpenDialog open;
@@ -295,18 +325,24 @@ TEST(FileDialogTest, neitherReadsNorWritesQtsStateFile)
         return viewMode;
     };
 
-    ASSERT_FALSE(QFile::exists(stateFile));
     showBoth();
+    EXPECT_EQ(qtDialogState(), QString());
+#ifndef Q_OS_WIN
     EXPECT_FALSE(QFile::exists(stateFile));
     EXPECT_FALSE(QFile::exists(stateFile + QStringLiteral(".lock")));
+#endif
 
-    // Another Qt program's state is left alone and does not reach our dialog.
-    const QByteArray foreign = "[FileDialog]\nviewMode=List\n";
-    writeFile(stateFile, foreign);
+    // Another Qt program's state is left alone and does not reach our dialog;
+    // nor does our hiding of it outlive the dialog.
+    setQtDialogState(QStringLiteral("viewMode"), QStringLiteral("List"));
+#ifndef Q_OS_WIN
+    const QByteArray foreign = readFile(stateFile);
+#endif
     EXPECT_EQ(showBoth(), QFileDialog::Detail);
+    EXPECT_EQ(qtDialogState(), QStringLiteral("viewMode=List\n"));
+#ifndef Q_OS_WIN
     EXPECT_EQ(readFile(stateFile), foreign);
-
-    // And the redirection does not outlive the dialog.
-    EXPECT_EQ(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName(), stateFile);
     QFile::remove(stateFile);
+#endif
+    setQtDialogState({}, {});
 }
