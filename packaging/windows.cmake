@@ -49,5 +49,9 @@ set(CPACK_NSIS_MUI_UNIICON ${KLADDO_ICON_ICO})
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MODIFY_PATH OFF)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+# A 64-bit installer for a 64-bit program: it installs into the 64-bit
+# Program Files and registers its uninstaller in the 64-bit registry, and it
+# runs wherever kladdo.exe runs.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 include(CPack)

@@ -9,14 +9,7 @@ ARTIFACTS=$2/windows
 PREFIX=$3
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/../lib.bash"
-
-# Wine's prefix is made once, without a display, before the clock of any wait starts.
-"$HERE/../../../cmake/wine.sh" "$PREFIX" cmd /c exit 0 || fail "no Wine prefix in $PREFIX"
-export WINEPREFIX=$PREFIX WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
-unset WINEPATH
-# That check ran without a display: a Wine session still up from it would
-# give the program no display either.
-/usr/lib/wine/wineserver -w
+source "$HERE/wine.bash"
 
 start_display
 PROGRAM="$E2E_HOME/Kladdo"
@@ -25,38 +18,11 @@ FILES="$E2E_HOME/Dateien"
 mkdir -p "$FILES"
 add_keys 'odiaeresis Odiaeresis' 'adiaeresis Adiaeresis' 'udiaeresis Udiaeresis'
 
-# Wine's own processes (wineserver, services) outlive the program: the
-# script's exit ends this prefix's server, not anyone else's.
-stop_wine() {
-    WINEPREFIX=$PREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true
-}
-stop_on_exit_wine() {
-    stop_wine
-    stop_all
-}
-trap stop_on_exit_wine EXIT
-
-# Wine makes and drops windows while xdotool walks the tree, which can end a
-# search with BadWindow: search again until the window is there. A dialog's
-# first showing under Wine on a busy machine takes longer than on Linux.
-find_window() {
-    FOUND=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
-    [ -n "$FOUND" ]
-}
-await_window() {
-    wait_until 60 find_window "$1" || fail "the window '$1' did not appear"
-}
-
 start_kladdo_exe() {
     (cd "$E2E_HOME" && exec /usr/lib/wine/wine64 "$PROGRAM/kladdo.exe") >"$E2E_HOME/kladdo.log" 2>&1 &
     KLADDO_PID=$!
     await_window Kladdo
     WINDOW=$FOUND
-}
-
-client_is() {
-    window_geometry
-    [ "$WIN_W" = "$1" ] && [ "$WIN_H" = "$2" ]
 }
 
 start_kladdo_exe
