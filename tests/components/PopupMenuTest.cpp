@@ -166,6 +166,9 @@ TEST(PopupMenu, pressOnTheButtonWhileOpenClosesTheMenuWithoutReopeningIt)
         // The same press handed on to the button afterwards must not reopen it.
         QTest::mousePress(dropDown.button, Qt::LeftButton, {}, {20, 20});
         QTest::mouseRelease(dropDown.window->windowHandle(), Qt::LeftButton, {}, onButton);
+        // QTest processes events after a window's event; on Windows that can
+        // swallow the wake-up the menu's closing gave its loop. Post another.
+        QTimer::singleShot(0, dropDown.window.get(), [] {});
     });
     QTest::mousePress(dropDown.button, Qt::LeftButton, {}, {20, 20});
     QTest::qWait(50);
