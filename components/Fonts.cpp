@@ -1,5 +1,7 @@
 #include "Fonts.h"
 
+#include "FontFiles.h"
+
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -13,8 +15,8 @@ void registerWindowsFonts()
         "/usr/share/wine/fonts/tahomabd.ttf",
     };
     for (const char* file : files) {
-        const QString path = QString::fromLatin1(file);
-        if (QFile::exists(path))
+        const QString path = hostFontFile(file);
+        if (!path.isEmpty() && QFile::exists(path))
             QFontDatabase::addApplicationFont(path);
     }
     // Of the scalable faces at hand, Liberation Sans comes closest in line
