@@ -20,14 +20,21 @@ apt-get "${apt_private[@]}" update -qq
 (cd "$work" && apt-get "${apt_private[@]}" source -qq qt6-base)
 source_dir=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
 
-# Debian's source leaves out the Wintab headers, and with Direct2D off the
-# platform plugin still names the DirectWrite font database: leave tablet
-# support out of the plugin, and guard that use as QtGui guards the class.
+# Debian's source leaves out the Wintab headers: leave tablet support out of
+# the platform plugin. With Direct2D off QtGui has no DirectWrite font
+# database, yet the plugin names it: guard that use as QtGui guards the class.
+# Each edit must change something, or the source is not the one expected.
+edit() { # FILE PERL-EXPRESSION
+  local before
+  before=$(md5sum <"$1")
+  perl -pi -e "$2" "$1"
+  [ "$(md5sum <"$1")" != "$before" ] || { echo "windows-qt.sh: $1 is not as expected" >&2; exit 1; }
+}
 plugin=$source_dir/src/plugins/platforms/windows
-sed -i 's/CONDITION QT_FEATURE_tabletevent/CONDITION FALSE/' "$plugin/CMakeLists.txt"
-sed -i 's/^#if QT_CONFIG(tabletevent)/#if 0 \/\/ no Wintab in this source/' "$plugin/qwindowscontext.cpp"
-perl -0pi -e 's/(\n[^\n]*QWindowsDirectWriteFontDatabase[^\n]*\n)/\n#if QT_CONFIG(directwrite3)$1#endif\n/' \
-  "$plugin/qwindowsintegration.cpp"
+edit "$plugin/CMakeLists.txt" 's/CONDITION QT_FEATURE_tabletevent$/CONDITION FALSE/'
+edit "$plugin/qwindowscontext.cpp" 's/^#if QT_CONFIG\(tabletevent\)/#if 0 \/\/ no Wintab in this source/'
+edit "$plugin/qwindowspointerhandler.cpp" 's/^#if QT_CONFIG\(tabletevent\)/#if 0 \/\/ no Wintab in this source/'
+edit "$plugin/qwindowsintegration.cpp" 's/^#if QT_CONFIG\(directwrite3\)$/#if QT_CONFIG(directwrite3) && QT_CONFIG(direct2d)/'
 
 cat >"$work/toolchain.cmake" <<TOOLCHAIN
 set(CMAKE_SYSTEM_NAME Windows)
