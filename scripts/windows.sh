@@ -41,4 +41,3 @@ for file in kladdo.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.
   grep -qx "[^/]*/$file" <<<"$listing" || { echo "FAIL: $zip lacks $file" >&2; exit 1; }
 done
 ls -l "$zip" build-windows/kladdo-*-windows-x64.exe
-echo "Left out under Wine: the cases named in tests/CMakeLists.txt (wine_differs)."

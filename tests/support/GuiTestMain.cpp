@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "FontFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,18 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", config);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform of a Windows build draws with the font files of
+    // one folder, Qt's own by default, which has none. Under Wine it gets the
+    // faces the program draws with there, the stand-ins of Windows' faces;
+    // on Windows, Windows' own. Wine passes no QT_ variable on: set here.
+#ifdef Q_OS_WIN
+    if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR")) {
+        QString fonts = hostFontFile("/usr/share/fonts/truetype/liberation2");
+        if (fonts.isEmpty())
+            fonts = qEnvironmentVariable("WINDIR") + QStringLiteral("\\Fonts");
+        qputenv("QT_QPA_FONTDIR", fonts.toUtf8());
+    }
+#endif
 
     ::testing::InitGoogleTest(&argc, argv);
     TApplication application(argc, argv);
