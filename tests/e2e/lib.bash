@@ -138,8 +138,17 @@ save_as() {
     type_into_dialog "Speichern unter" "$1"
 }
 
+# Whether the window titled $1 has the keyboard focus.
+has_focus() {
+    local focused
+    focused=$(xdotool getwindowfocus 2>/dev/null) || return 1
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -qx "$focused"
+}
+
 # Replaces the name box's text of the dialog titled $1 with $2 and confirms.
+# A dialog is shown before it has the keyboard: keys typed in between are lost.
 type_into_dialog() {
+    wait_until 20 has_focus "$1" || fail "the window '$1' did not get the keyboard focus"
     xdotool key ctrl+a
     xdotool type --delay 20 "$2"
     xdotool key Return
