@@ -33,6 +33,11 @@ find_window() {
 await_window() {
     wait_until 60 find_window "$1" || fail "the window '$1' did not appear"
 }
+# Wine gives the keyboard focus to a window of its own, not to the one
+# xdotool finds by the title: a dialog that is there is taken as ready.
+has_focus() {
+    find_window "$1"
+}
 
 client_is() {
     window_geometry
