@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -157,6 +158,11 @@ std::string_view GrowingText::Source::window(Offset from, Offset to) const
 // needs no byte past the line's CR LF.
 void GrowingText::wrapNewBytes()
 {
+    bool tabs = false;
+    bytes.forEachPiece(wrapped, bytes.size(), [&tabs](const char* first, const char* last) {
+        tabs = tabs || std::memchr(first, '\t', static_cast<std::size_t>(last - first)) != nullptr;
+    });
+    noteTabs(wrapped, tabs);
     forEachLineBreak(bytes, wrapped, bytes.size(), afterCarriageReturn,
                      [this](Offset carriageReturn) { wrapLineBreak(carriageReturn); });
     wrapped = bytes.size();
@@ -168,19 +174,32 @@ void GrowingText::appendPendingRows()
     pendingCount = 0;
 }
 
+// A line that wraps, or may as it holds a tab. Its bytes are nearly always
+// in one block, and hold no CR LF: its rows are found there, without the
+// wrap rule's window and checks for line breaks.
 void GrowingText::wrapLongLine(Offset carriageReturn)
 {
     appendPendingRows();
     assert(carriageReturn + 1 < bytes.size());
-    while (carriageReturn - rowStart > width) {
+    const Offset lineEnd = carriageReturn + 2;
+    if (const char* line = bytes.inOnePiece(rowStart, carriageReturn)) {
+        const Offset lineStart = rowStart;
+        for (Offset row = 0;;) {
+            const wraprule::RowEnd end = wraprule::endOfRowInLine(
+                line + row, static_cast<std::size_t>(carriageReturn - lineStart - row), width);
+            row += end.next;
+            rows.append(lineStart + row, end.cut);
+            if (lineStart + row == lineEnd)
+                break;
+        }
+        rowStart = lineEnd;
+        return;
+    }
+    while (rowStart != lineEnd) {
         const wraprule::RowEnd end = wraprule::endOfRow(Source{*this}, rowStart, width);
         rows.append(end.next, end.cut);
         rowStart = end.next;
-        if (rowStart == carriageReturn + 2)
-            return;
     }
-    rows.append(carriageReturn + 2, false);
-    rowStart = carriageReturn + 2;
 }
 
 void GrowingText::wrappedTo(Offset end)

@@ -30,7 +30,7 @@ public:
     // there; then where the bytes given end, which is not after a CR.
     void wrapLineBreak(Offset carriageReturn)  // inline: a load calls it for every line
     {
-        if (carriageReturn - rowStart > width) {
+        if (carriageReturn - rowStart > width || rowStart < tabsBefore) {
             wrapLongLine(carriageReturn);
             return;
         }
@@ -38,6 +38,15 @@ public:
         pendingRows[pendingCount++] = rowStart;
         if (pendingCount == pendingCapacity)
             appendPendingRows();
+    }
+    // For that reader, before the line breaks of bytes from offset from on:
+    // whether any of them up to the end is a tab.
+    void noteTabs(Offset from, bool any)
+    {
+        if (any)
+            tabsBefore = noTabsKnown;
+        else if (tabsBefore == noTabsKnown)
+            tabsBefore = from;
     }
     void wrappedTo(Offset end);
     void finish();  // the rows after the last line break; nothing may be added afterwards
@@ -67,6 +76,10 @@ private:
     std::array<Offset, pendingCapacity> pendingRows;
     int pendingCount = 0;
     bool afterCarriageReturn = false;
+    // No byte from here on is a tab, so a line there that ends within the
+    // width is one row. Tabs are rare: the short lines' fast way stays.
+    static constexpr Offset noTabsKnown = INT64_MAX;
+    Offset tabsBefore = 0;
     mutable std::string windowAcrossBlocks;
 };
 
