@@ -116,11 +116,12 @@ RowEnd endOfRow(const Source& source, Offset start, int width)
 }
 
 // The row starting at bytes[0] of a line that ends at bytes[size], where its
-// CR LF stands, and holds none before: as endOfRow, without a source to ask.
-// Gives the index of the next row's start, size + 2 when the row ends the line.
-inline RowEnd endOfRowInLine(const char* bytes, std::size_t size, int width)
+// CR LF stands, and holds none before: as endOfRow, without a source to ask;
+// without tabs, a row's columns are its bytes. Gives the index of the next
+// row's start, size + 2 when the row ends the line.
+inline RowEnd endOfRowInLine(const char* bytes, std::size_t size, int width, bool tabs)
 {
-    const std::size_t fits = fittingBytes(bytes, size, width);
+    const std::size_t fits = tabs ? fittingBytes(bytes, size, width) : std::min(size, static_cast<std::size_t>(width));
     if (fits == size)
         return {static_cast<Offset>(size) + 2};
     if (isBlank(bytes[fits])) {

@@ -176,30 +176,36 @@ void GrowingText::appendPendingRows()
 
 // A line that wraps, or may as it holds a tab. Its bytes are nearly always
 // in one block, and hold no CR LF: its rows are found there, without the
-// wrap rule's window and checks for line breaks.
+// wrap rule's window and checks for line breaks, and only a line of a block
+// with tabs is looked at for them.
 void GrowingText::wrapLongLine(Offset carriageReturn)
 {
-    appendPendingRows();
     assert(carriageReturn + 1 < bytes.size());
     const Offset lineEnd = carriageReturn + 2;
-    if (const char* line = bytes.inOnePiece(rowStart, carriageReturn)) {
-        const Offset lineStart = rowStart;
-        for (Offset row = 0;;) {
-            const wraprule::RowEnd end = wraprule::endOfRowInLine(
-                line + row, static_cast<std::size_t>(carriageReturn - lineStart - row), width);
-            row += end.next;
-            rows.append(lineStart + row, end.cut);
-            if (lineStart + row == lineEnd)
-                break;
+    const char* line = bytes.inOnePiece(rowStart, carriageReturn);
+    if (line == nullptr) {
+        appendPendingRows();
+        while (rowStart != lineEnd) {
+            const wraprule::RowEnd end = wraprule::endOfRow(Source{*this}, rowStart, width);
+            rows.append(end.next, end.cut);
+            rowStart = end.next;
         }
-        rowStart = lineEnd;
         return;
     }
-    while (rowStart != lineEnd) {
-        const wraprule::RowEnd end = wraprule::endOfRow(Source{*this}, rowStart, width);
-        rows.append(end.next, end.cut);
-        rowStart = end.next;
+    const auto size = static_cast<std::size_t>(carriageReturn - rowStart);
+    const bool tabs = rowStart < tabsBefore && std::memchr(line, '\t', size) != nullptr;
+    const Offset lineStart = rowStart;
+    for (std::size_t row = 0; row != size + 2;) {
+        const wraprule::RowEnd end = wraprule::endOfRowInLine(line + row, size - row, width, tabs);
+        row += static_cast<std::size_t>(end.next);
+        if (end.cut) {
+            appendPendingRows();
+            rows.append(lineStart + static_cast<Offset>(row), true);
+        } else {
+            appendRow(lineStart + static_cast<Offset>(row));
+        }
     }
+    rowStart = lineEnd;
 }
 
 void GrowingText::wrappedTo(Offset end)

@@ -35,9 +35,7 @@ public:
             return;
         }
         rowStart = carriageReturn + 2;
-        pendingRows[pendingCount++] = rowStart;
-        if (pendingCount == pendingCapacity)
-            appendPendingRows();
+        appendRow(rowStart);
     }
     // For that reader, before the line breaks of bytes from offset from on:
     // whether any of them up to the end is a tab.
@@ -55,6 +53,13 @@ private:
     friend class WrappedText;
 
     void wrapLongLine(Offset carriageReturn);
+    // A row not after a cut, taken into rows with a batch.
+    void appendRow(Offset start)
+    {
+        pendingRows[pendingCount++] = start;
+        if (pendingCount == pendingCapacity)
+            appendPendingRows();
+    }
     void appendPendingRows();
 
     // The wrap rule's view of the bytes so far.
@@ -70,7 +75,7 @@ private:
     RowStarts rows;
     Offset wrapped = 0;   // bytes looked at by wrapNewBytes
     Offset rowStart = 0;  // the row being wrapped
-    // Starts of rows after short lines, taken into rows a batch at a time.
+    // Starts of rows not after a cut, taken into rows a batch at a time.
     // The count is an int so that storing a start cannot change it.
     static constexpr int pendingCapacity = 512;
     std::array<Offset, pendingCapacity> pendingRows;
