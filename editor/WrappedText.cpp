@@ -193,7 +193,7 @@ void GrowingText::wrapLongLine(Offset carriageReturn)
         return;
     }
     const auto size = static_cast<std::size_t>(carriageReturn - rowStart);
-    const bool tabs = rowStart < tabsBefore && std::memchr(line, '\t', size) != nullptr;
+    const bool tabs = rowStart < tabFreeFrom && std::memchr(line, '\t', size) != nullptr;
     const Offset lineStart = rowStart;
     for (std::size_t row = 0; row != size + 2;) {
         const wraprule::RowEnd end = wraprule::endOfRowInLine(line + row, size - row, width, tabs);

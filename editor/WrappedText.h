@@ -30,21 +30,21 @@ public:
     // there; then where the bytes given end, which is not after a CR.
     void wrapLineBreak(Offset carriageReturn)  // inline: a load calls it for every line
     {
-        if (carriageReturn - rowStart > width || rowStart < tabsBefore) {
+        if (carriageReturn - rowStart > width || rowStart < tabFreeFrom) {
             wrapLongLine(carriageReturn);
             return;
         }
         rowStart = carriageReturn + 2;
         appendRow(rowStart);
     }
-    // For that reader, before the line breaks of bytes from offset from on:
-    // whether any of them up to the end is a tab.
+    // For that reader, before it gives the line breaks of the bytes from
+    // offset from to the end: whether those bytes hold a tab.
     void noteTabs(Offset from, bool any)
     {
         if (any)
-            tabsBefore = noTabsKnown;
-        else if (tabsBefore == noTabsKnown)
-            tabsBefore = from;
+            tabFreeFrom = tabFreeNowhere;
+        else if (tabFreeFrom == tabFreeNowhere)
+            tabFreeFrom = from;
     }
     void wrappedTo(Offset end);
     void finish();  // the rows after the last line break; nothing may be added afterwards
@@ -83,8 +83,8 @@ private:
     bool afterCarriageReturn = false;
     // No byte from here on is a tab, so a line there that ends within the
     // width is one row. Tabs are rare: the short lines' fast way stays.
-    static constexpr Offset noTabsKnown = INT64_MAX;
-    Offset tabsBefore = 0;
+    static constexpr Offset tabFreeNowhere = INT64_MAX;
+    Offset tabFreeFrom = 0;
     mutable std::string windowAcrossBlocks;
 };
 
