@@ -123,7 +123,7 @@ report() {
         'BEGIN { printf "%-5s %-22s %8.1f  %5.2fx   each: %s\n", "", name, t, t / floor, each }'
 }
 
-echo "rounds: $ROUNDS; medians of CPU ms of the main thread, each in a fresh process; ratios to the floor"
+echo "rounds: $ROUNDS; medians of CPU ms of the main thread (of all threads for the peers), each in a fresh process; ratios to the floor"
 for text in real tabs; do
     floor=$(median <"$E2E_HOME/$text-floor")
     echo "$text.diz ($(wc -l <"$TEXTS/$text.diz") lines)"
