@@ -56,7 +56,7 @@ through_window() {
 }
 
 # The CPU nanoseconds of every thread of the program: a peer may load in another thread.
-process_cpu_ns() { cat /proc/"$KLADDO_PID"/task/*/schedstat | awk '{ sum += $1 } END { print sum }'; }
+process_cpu_ns() { cat /proc/"$KLADDO_PID"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f\n", sum }'; }
 
 # Waits until the program uses less than 1 % of the CPU over half a second
 # (a peer's blinking caret keeps it from ever being quite idle); fails after

@@ -37,7 +37,7 @@ constexpr Offset columnAfter(char c, Offset column)
 inline Offset columnAt(std::string_view bytes, std::size_t index)
 {
     Offset column = 0;
-    if (std::memchr(bytes.data(), '\t', index) == nullptr)
+    if (index == 0 || std::memchr(bytes.data(), '\t', index) == nullptr)  // an empty row's data may be null
         return static_cast<Offset>(index);
     for (std::size_t i = 0; i < index; ++i)
         column = columnAfter(bytes[i], column);
