@@ -10,6 +10,14 @@ KLADDO_PID=""
 E2E_HOME=""
 HELPER_PIDS=()
 
+# Runs the calling script again inside a session bus of its own, so that the
+# accessibility bus, the program and a screen reader it starts meet no one
+# else's: call it right after sourcing this file, with the script's "$@".
+run_on_own_session_bus() {
+    [ -z "${KLADDO_OWN_SESSION_BUS:-}" ] || return 0
+    exec env KLADDO_OWN_SESSION_BUS=1 dbus-run-session -- bash "$0" "$@"
+}
+
 xdpyinfo_quiet() {
     xdpyinfo >/dev/null 2>&1
 }
@@ -32,8 +40,8 @@ start_display() {
     unset QT_QPA_PLATFORM
 }
 
-# Starts the accessibility bus of this session (run the script inside
-# dbus-run-session) and waits until it answers.
+# Starts the accessibility bus of this session (the script runs on its own
+# session bus: run_on_own_session_bus) and waits until it answers.
 start_accessibility_bus() {
     /usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_HOME/at-spi.log" 2>&1 &
     stop_on_exit $!
