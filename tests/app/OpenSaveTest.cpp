@@ -1,10 +1,10 @@
 #include "Unit1.h"
 
-#include "FileDialogDriver.h"
 #include "Application.h"
 #include "EditControl.h"
 #include "ExpectedTexts.h"
 #include "FailureBox.h"
+#include "FileDialogDriver.h"
 #include "GuiTest.h"
 #include "Memo.h"
 #include "RxSpeedButton.h"

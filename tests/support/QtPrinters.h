@@ -47,7 +47,8 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 inline void PrintTo(QChar c, std::ostream* out)
 {
-    *out << "U+" << std::hex << std::uppercase << c.unicode() << std::dec << std::nouppercase << ' ';
+    *out << "U+" << std::hex << std::uppercase << static_cast<unsigned>(c.unicode()) << std::dec << std::nouppercase
+         << ' ';
     PrintTo(QString(c), out);
 }
 

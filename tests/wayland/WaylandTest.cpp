@@ -1,9 +1,9 @@
 #include "Unit1.h"
 
-#include "FileDialogDriver.h"
 #include "Application.h"
 #include "EditControl.h"
 #include "ExpectedTexts.h"
+#include "FileDialogDriver.h"
 #include "Fonts.h"
 #include "GuiTest.h"
 #include "Label.h"
