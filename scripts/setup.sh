@@ -60,7 +60,7 @@ if [ "$(id -u)" -eq 0 ]; then
 elif command -v sudo >/dev/null; then
   as_root=(sudo)
 else
-  echo "No sudo here: install the ${#missing[@]} missing packages once as root with" \
+  echo "No sudo here: install the missing packages once as root with" \
     "su -c '$(cd "$(dirname "$0")" && pwd)/setup.sh ${purposes[*]}', then start this again." >&2
   exit 1
 fi

@@ -223,13 +223,21 @@ stop_on_exit() {
     HELPER_PIDS+=("$@")
 }
 
+process_gone() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
 stop_all() {
     local pid
-    for pid in "${HELPER_PIDS[@]}"; do
+    local pids=("${HELPER_PIDS[@]}" $KLADDO_PID $XVFB_PID)
+    for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
-    [ -n "$KLADDO_PID" ] && kill "$KLADDO_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    [ -n "$E2E_HOME" ] && rm -rf "$E2E_HOME"
+    # A screen reader or speech server writes into the home folder as it
+    # goes: the folder can go only after them.
+    for pid in "${pids[@]}"; do
+        wait_until 10 process_gone "$pid" || true
+    done
+    [ -z "$E2E_HOME" ] || wait_until 10 rm -rf "$E2E_HOME" || echo "could not remove $E2E_HOME" >&2
 }
 trap stop_all EXIT
