@@ -23,6 +23,8 @@ test=(
   dbus dbus-bin at-spi2-core python3-pyatspi
   orca speech-dispatcher speech-dispatcher-espeak-ng speech-dispatcher-audio-plugins espeak-ng libao4
   weston fontconfig
+  # fontconfig's sans-serif, the tests' default font, as on a desktop Debian.
+  fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev file lintian man-db
   clang-format-19 git
 )
