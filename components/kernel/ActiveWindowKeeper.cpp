@@ -1,5 +1,7 @@
 #include "ActiveWindowKeeper.h"
 
+#include "Accessibility.h"
+
 #include <QApplication>
 
 ActiveWindowKeeper::ActiveWindowKeeper()
@@ -9,6 +11,9 @@ ActiveWindowKeeper::ActiveWindowKeeper()
 
 ActiveWindowKeeper::~ActiveWindowKeeper()
 {
-    if (previous && previous->isVisible() && QApplication::activeWindow() != previous)
+    if (!previous || !previous->isVisible())
+        return;
+    announceFocusOnReturn(*previous);
+    if (QApplication::activeWindow() != previous)
         previous->activateWindow();
 }

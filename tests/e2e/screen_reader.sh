@@ -171,6 +171,45 @@ xdotool key Return
 await_window_gone Info
 expect_said "text." "the about box closed"
 
+# A file of a few dozen lines opened through the dialog: the text area is
+# announced as it gets the keyboard back, and every move is read.
+LONG="$E2E_HOME/lang.diz"
+: >"$LONG"
+for i in $(seq -w 1 30); do
+    if [ "$i" -le 4 ] || [ "$i" = 30 ]; then
+        printf 'Zeile %s: kurz und knapp.\r\n' "$i" >>"$LONG"
+    else
+        printf 'Zeile %s ist lang genug, dass sie am Rand umbricht und weitergeht.\r\n' "$i" >>"$LONG"
+    fi
+done
+mark
+xdotool key ctrl+o
+await_window "Öffnen"
+type_into_dialog "Öffnen" "$LONG"
+expect_said "Zeile 01: kurz und knapp." "the text area after an Open"
+for move in Down:02 Down:03 Up:02 ctrl+End:30 ctrl+Home:01; do
+    mark
+    xdotool key "${move%:*}"
+    expect_said "Zeile ${move#*:}: kurz und knapp." "$move after an Open"
+done
+
+# Say All over blank lines and a wrapped line reads the whole text once, in order.
+SAY_ALL="$E2E_HOME/vorlesen.diz"
+printf '%s\r\n' "Erster Satz der Beschreibung. Zweiter Satz dahinter." "" \
+    "Nach der Leerzeile kommt ein langer Satz, der $(printf '\xfc')ber das Zeilenende hinaus umgebrochen wird." \
+    "" "" "Zwei Leerzeilen davor." "Letzte Zeile ohne Punkt" >"$SAY_ALL"
+mark
+xdotool key ctrl+o
+await_window "Öffnen"
+type_into_dialog "Öffnen" "$SAY_ALL"
+expect_said "Erster Satz der Beschreibung. Zweiter Satz dahinter." "the text area after the second Open"
+mark
+xdotool key KP_Add
+expect_said -E "Letzte Zeile ohne Punkt ?" "Say All, to the end"
+read_aloud=$(utterances | tr '\n' ' ' | tr -s ' ' | sed 's/ $//')
+whole="Erster Satz der Beschreibung. Zweiter Satz dahinter. Nach der Leerzeile kommt ein langer Satz, der über das Zeilenende hinaus umgebrochen wird. Zwei Leerzeilen davor. Letzte Zeile ohne Punkt"
+[ "$read_aloud" = "$whole" ] || miss "Say All: Orca said '$read_aloud'"
+
 mark
 xdotool key ctrl+o
 await_window "Öffnen"
