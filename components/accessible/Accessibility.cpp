@@ -14,26 +14,9 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMetaObject>
-#include <QPointer>
 #include <QWindow>
 
-#include <algorithm>
-
 namespace {
-
-// Windows given back the keyboard by a modal window that closed, until their
-// focus has been announced (announceFocusOnReturn).
-QList<QPointer<QWidget>>& returningWindows()
-{
-    static QList<QPointer<QWidget>> windows;
-    return windows;
-}
-
-bool isReturning(const QWidget* window)
-{
-    return std::any_of(returningWindows().cbegin(), returningWindows().cend(),
-                       [window](const QPointer<QWidget>& w) { return w == window; });
-}
 
 QString withoutMnemonic(const QString& caption)
 {
@@ -155,13 +138,12 @@ public:
     // Qt tells the bridge of every move of the keyboard between windows as a
     // change of a form's active state and lets the state say which way: a
     // form still reported active as a menu or dialog it opened takes the
-    // keyboard would be announced anew over them. Active is having it, and
-    // once a modal window is gone, having had its focus announced.
+    // keyboard would be announced anew over them. Active is having it.
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
         const QWindow* handle = widget()->windowHandle();
-        state.active = handle && QGuiApplication::focusWindow() == handle && !isReturning(widget());
+        state.active = handle && QGuiApplication::focusWindow() == handle;
         return state;
     }
 };
@@ -299,42 +281,4 @@ void installAccessibility()
 void announceMenuWhenShown(QMenu& menu)
 {
     new MenuAnnouncer(menu);
-}
-
-// A reader takes the window's activation for the focus and hears of the text
-// area's focus only if it comes after; keys typed into the closed window that
-// it presents in between make it take the focus silently. So the window is
-// reported active only from the focus event on, which the reader then always
-// presents, after what the closing handler changed (a loaded text).
-void announceFocusOnReturn(QWidget& window)
-{
-    if (isReturning(&window))
-        return;
-    returningWindows().append(&window);
-    auto* watcher = new QObject(&window);
-    const QPointer<QWidget> target(&window);
-    const auto announce = [watcher, target] {
-        returningWindows().removeAll(target);
-        returningWindows().removeAll(nullptr);
-        watcher->deleteLater();
-        if (!target || !QAccessible::isActive() || QApplication::activeWindow() != target)
-            return;
-        QWidget* focus = target->focusWidget() ? target->focusWidget() : target.data();
-        QAccessibleEvent event(focus, QAccessible::Focus);
-        QAccessible::updateAccessibility(&event);
-    };
-    const auto whenActive = [watcher, target, announce] {
-        if (!target || !target->isVisible()) {
-            returningWindows().removeAll(target);
-            watcher->deleteLater();
-            return;
-        }
-        if (QGuiApplication::focusWindow() != target->windowHandle() || QApplication::activeWindow() != target)
-            return;
-        QObject::disconnect(qApp, nullptr, watcher, nullptr);
-        // Queued: the closing handler's changes are announced first.
-        QMetaObject::invokeMethod(watcher, announce, Qt::QueuedConnection);
-    };
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, watcher, whenActive, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(watcher, whenActive, Qt::QueuedConnection);
 }

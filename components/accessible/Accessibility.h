@@ -1,7 +1,6 @@
 #pragma once
 
 class QMenu;
-class QWidget;
 
 // Makes our components readable through the platform's accessibility bridge:
 // what Qt cannot know of them (a speed button's caption, hint and drop-down
@@ -14,9 +13,3 @@ void installAccessibility();
 // hears its name and items, and hands the focus back when it closes, whether
 // an item was chosen by the mouse, Return or its letter.
 void announceMenuWhenShown(QMenu& menu);
-
-// After a modal window has closed: once window has the keyboard again, its
-// focused control is announced, and only from then on is the window active to
-// a screen reader, whatever the closing changed and however late the reader
-// hears of the keys typed before.
-void announceFocusOnReturn(QWidget& window);
