@@ -225,7 +225,7 @@ printf '%s\r\n' "Erster Satz der Beschreibung. Zweiter Satz dahinter." "" \
     "Nach der Leerzeile kommt ein langer Satz, der $(printf '\xfc')ber das Zeilenende hinaus umgebrochen wird." \
     "" "" "Zwei Leerzeilen davor." "Letzte Zeile ohne Punkt" >"$SAY_ALL"
 open_through_dialog "$SAY_ALL"
-expect_said "Erster Satz der Beschreibung. Zweiter Satz dahinter." "the text area after the second Open"
+expect_said "Erster Satz der Beschreibung. Zweiter Satz " "the text area after the second Open, its first row"
 SAY_ALL_FROM=$(wc -l <"$ORCA_LOG")
 xdotool key KP_Add
 # Orca logs each sentence it hands on with its offsets: they follow each other
