@@ -141,6 +141,15 @@ type_and_expect_echo "Hallo Welt gut " "typing after N"
 
 xdotool key Return
 type_and_expect_echo "zweite Zeile " "typing a second line"
+# Orca takes the caret where it finds it when it catches up with the typing: a
+# move made before that is no move to it. Up once it has seen the caret at the
+# end of the 30 characters.
+orca_saw_caret_at() {
+    awk -v event="Dequeued object:text-caret-moved [text | ] ($1,0,0)" \
+        'index($0, event) { seen = 1 } seen && /\^ PROCESS OBJECT EVENT object:text-caret-moved \^/ { found = 1 }
+         END { exit !found }' "$ORCA_LOG"
+}
+wait_until "$SPEECH_TIMEOUT" orca_saw_caret_at 30 || miss "Orca did not follow the caret to the end of the typing"
 mark
 xdotool key Up
 expect_said "Hallo Welt gut " "Up"
