@@ -197,8 +197,12 @@ done
 # Orca presents only after the dialog has gone makes it take the text area's
 # focus without a word.
 open_through_dialog() {
+    mark
     xdotool key ctrl+o
     await_window "Öffnen"
+    # As a user, only once the dialog is heard: a reader that heard nothing of
+    # it has nothing to announce when it has gone.
+    expect_said "Dateiname: text." "the Open dialog for $1"
     wait_until 20 has_focus "Öffnen" || fail "the Open dialog did not get the keyboard focus"
     xdotool key ctrl+a
     mark
