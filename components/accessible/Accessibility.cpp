@@ -231,10 +231,7 @@ protected:
 };
 
 // Marks a menu whose items read their keys.
-class ItemKeys : public QObject {
-public:
-    using QObject::QObject;
-};
+constexpr char itemKeysProperty[] = "readsItemKeys";
 
 // An item of such a menu as Qt's own item reads it, but with its key binding
 // in the fields AT-SPI readers split it into: inside the open menu the letter
@@ -318,7 +315,7 @@ private:
 QAccessibleInterface* menuItemAccessible(QAction* item)
 {
     auto* menu = qobject_cast<QMenu*>(item->parent());
-    if (!menu || !menu->findChild<ItemKeys*>(QString(), Qt::FindDirectChildrenOnly) || !menu->actions().contains(item))
+    if (!menu || !menu->property(itemKeysProperty).toBool() || !menu->actions().contains(item))
         return nullptr;
     return new MenuItemAccessible(menu, item);
 }
@@ -395,5 +392,5 @@ void announceMenuWhenShown(QMenu& menu)
 
 void readItemKeys(QMenu& menu)
 {
-    new ItemKeys(&menu);
+    menu.setProperty(itemKeysProperty, true);
 }
