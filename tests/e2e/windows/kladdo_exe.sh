@@ -3,7 +3,8 @@
 # zip unpacks it (nothing found through WINEPATH): the window and its client
 # area, typing, Save through the dialog with exact bytes, Open, the about box,
 # Alt+B with exit code 0; the fixed frames of the main window and the about
-# box and where each window's frame is placed, as Windows reports them.
+# box, where each window's frame is placed, as Windows reports them, and the
+# caption's small icon.
 #   kladdo_exe.sh BUILD_FOLDER ARTIFACTS WINEPREFIX
 BUILD=$1
 ARTIFACTS=$2/windows
@@ -66,6 +67,25 @@ start_kladdo_exe
 wait_until 20 client_is 362 308 || fail "client area ${WIN_W}x${WIN_H}, expected 362x308"
 expect_fixed_frame Kladdo "$WINDOW"
 expect_frame_placed Kladdo 2
+# The small icon of the caption and the task bar, which Wine hands on to X11
+# with the large one, is the 16-pixel drawing as it is, transparent around.
+small_icon() {
+    xprop -id "$WINDOW" -notype 32c _NET_WM_ICON | python3 -c '
+import sys
+values = [int(v) for v in sys.stdin.read().split("=", 1)[1].split(",")]
+while values:
+    width, height, values = values[0], values[1], values[2:]
+    if (width, height) == (16, 16):
+        print(*values[:256])
+    values = values[width * height:]'
+}
+drawn_small_icon() {
+    convert "$HERE/../../../resources/icons/MAINICON-16.xpm" -depth 8 rgba:- | python3 -c '
+import sys
+rgba = sys.stdin.buffer.read()
+print(*(0 if a == 0 else a << 24 | r << 16 | g << 8 | b for r, g, b, a in zip(*[iter(rgba)] * 4)))'
+}
+[ "$(small_icon)" = "$(drawn_small_icon)" ] || fail "the window's small icon is not the 16-pixel drawing: $(small_icon)"
 # The status bar shows its panels once the window is up.
 screenshot started
 
