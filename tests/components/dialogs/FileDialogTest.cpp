@@ -4,10 +4,12 @@
 #include "GuiTest.h"
 
 #include <QAbstractButton>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QListView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -345,4 +347,69 @@ TEST(FileDialogTest, neitherReadsNorWritesQtsState)
     QFile::remove(stateFile);
 #endif
     setQtDialogState({}, {});
+}
+
+TEST(FileDialogTest, returnConfirmsAtOnceWhileTheCompletionListIsOpen)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"beschreibung.diz", "beschreibung2.diz"})
+        writeFile(dir.filePath(QString::fromLatin1(name)), "alt");
+    const QString typed = dir.filePath(QStringLiteral("beschreibung.diz"));
+    TOpenDialog open;
+    TSaveDialog save;
+    for (TFileDialog* component : {static_cast<TFileDialog*>(&open), static_cast<TFileDialog*>(&save)}) {
+        component->setFilter(kladdoFilter);
+        bool listShown = false;
+        whenShown([&](QFileDialog& dialog) {
+            chooseFilter(dialog, 1);
+            typeName(dialog, typed);
+            QWidget* list = nameBox(dialog)->completer()->popup();
+            listShown = QTest::qWaitFor([list] { return list->isVisible(); }, 5000)
+                        && QApplication::activePopupWidget() == list;
+            confirm(dialog);
+            rejectIfStillUp(dialog);
+        });
+        EXPECT_TRUE(component->Execute());
+        EXPECT_TRUE(listShown);
+        EXPECT_EQ(component->fileName(), typed);
+    }
+}
+
+// At the first showing, before any name was remembered, as at every later one;
+// on Windows a name rooted without a drive is on the shown folder's drive.
+TEST(FileDialogTest, takesNamesWithForwardSlashesAtTheFirstShowing)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("alt.diz")), "alt");
+    struct Case {
+        QString typed;
+        QString expected;
+    };
+    QList<Case> cases;
+    for (const QString& path : {dir.filePath(QStringLiteral("alt.diz")), dir.filePath(QStringLiteral("neu.diz"))}) {
+        cases.append({path, path});
+#ifdef Q_OS_WIN
+        // The test's temporary folder is on the drive of the user's Documents.
+        cases.append({path.mid(2), path});
+#endif
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        TOpenDialog open;
+        TSaveDialog save;
+        save.setFileName(QStringLiteral("FILE_ID.DIZ"));
+        for (TFileDialog* component : {static_cast<TFileDialog*>(&open), static_cast<TFileDialog*>(&save)}) {
+            component->setFilter(kladdoFilter);
+            bool buttonEnabled = false;
+            whenShown([&](QFileDialog& dialog) {
+                typeName(dialog, c.typed);
+                buttonEnabled = okButton(dialog)->isEnabled();
+                confirm(dialog);
+                rejectIfStillUp(dialog);
+            });
+            EXPECT_TRUE(component->Execute());
+            EXPECT_TRUE(buttonEnabled);
+            EXPECT_EQ(component->fileName(), c.expected);
+        }
+    }
 }
