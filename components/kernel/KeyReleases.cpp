@@ -32,6 +32,7 @@ public:
         : QObject(QCoreApplication::instance())
     {
         QCoreApplication::instance()->installEventFilter(this);
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { deliverWaiting(); });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -48,11 +49,23 @@ public:
     {
         if (event->type() != LateRelease::type())
             return QObject::event(event);
-        QWindow* window = QGuiApplication::focusWindow();
-        if (window && window->isVisible())
-            QCoreApplication::sendEvent(window, static_cast<LateRelease*>(event)->release.get());
+        m_waiting = std::move(static_cast<LateRelease*>(event)->release);
+        deliverWaiting();
         return true;
     }
+
+private:
+    // To the window that has the keyboard, once there is one again.
+    void deliverWaiting()
+    {
+        QWindow* window = QGuiApplication::focusWindow();
+        if (!m_waiting || !window || !window->isVisible())
+            return;
+        const std::unique_ptr<QKeyEvent> release = std::move(m_waiting);
+        QCoreApplication::sendEvent(window, release.get());
+    }
+
+    std::unique_ptr<QKeyEvent> m_waiting;
 };
 
 }  // namespace

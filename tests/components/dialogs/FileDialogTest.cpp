@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -412,4 +413,52 @@ TEST(FileDialogTest, takesNamesWithForwardSlashesAtTheFirstShowing)
             EXPECT_EQ(component->fileName(), c.expected);
         }
     }
+}
+
+// With no folder in the remembered name the dialogs start where the system's
+// own do: on Windows in the current folder only where it holds files of the
+// chosen filter, otherwise in Documents; elsewhere in the current folder.
+TEST(FileDialogTest, startsWithoutARememberedFolderWhereTheSystemsDialogsStart)
+{
+    QTemporaryDir empty, described, other;
+    writeFile(described.filePath(QStringLiteral("file_id.diz")));
+    writeFile(other.filePath(QStringLiteral("readme.txt")));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    struct Case {
+        QString current;
+        int filterIndex;
+        QString expected;
+    };
+#ifdef Q_OS_WIN
+    const Case cases[] = {
+        {empty.path(), 1, documents},    {other.path(), 1, documents}, {described.path(), 1, described.path()},
+        {other.path(), 2, other.path()}, {empty.path(), 2, documents},
+    };
+#else
+    const Case cases[] = {
+        {empty.path(), 1, empty.path()},
+        {described.path(), 1, described.path()},
+        {other.path(), 2, other.path()},
+    };
+#endif
+    const QString before = QDir::currentPath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.current + QStringLiteral(" filter %1").arg(c.filterIndex)).toStdString());
+        ASSERT_TRUE(QDir::setCurrent(c.current));
+        TOpenDialog open;
+        TSaveDialog save;
+        save.setFileName(QStringLiteral("FILE_ID.DIZ"));
+        for (TFileDialog* component : {static_cast<TFileDialog*>(&open), static_cast<TFileDialog*>(&save)}) {
+            component->setFilter(kladdoFilter);
+            component->setFilterIndex(c.filterIndex);
+            QString folder;
+            whenShown([&](QFileDialog& dialog) {
+                folder = dialog.directory().absolutePath();
+                cancel(dialog);
+            });
+            EXPECT_FALSE(component->Execute());
+            EXPECT_EQ(QDir(folder).canonicalPath(), QDir(c.expected).canonicalPath());
+        }
+    }
+    QDir::setCurrent(before);
 }
