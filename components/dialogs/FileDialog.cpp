@@ -76,8 +76,10 @@ public:
     {
 #ifdef Q_OS_WIN
         QLineEdit* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (box && isRootedWithoutDrive(box->text()))
-            box->setText(directory().absolutePath().left(2) + box->text());
+        const QString folder = directory().absolutePath();
+        // A folder of a network share has no drive to lend.
+        if (box && isRootedWithoutDrive(box->text()) && folder.size() >= 2 && folder.at(1) == QLatin1Char(':'))
+            box->setText(folder.left(2) + box->text());
 #endif
     }
 
