@@ -101,8 +101,3 @@ inline void chooseFilter(QFileDialog& dialog, int index)
 }
 
 }  // namespace FileDialogDriver
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
