@@ -84,10 +84,15 @@ screenshot before-large-open
 same_panel before-large-open started && fail "the panel shows 1: 1 before the large Open"
 xdotool key --clearmodifiers ctrl+o
 await_window "Öffnen"
-type_into_dialog "Öffnen" "$(winpath "$FILES/gross.diz")"
+# Wine may take the dialog off the screen only once the load is over, which
+# on a busy machine takes longer than type_into_dialog waits.
+wait_until 20 has_focus "Öffnen" || fail "the window 'Öffnen' did not get the keyboard focus"
+xdotool key ctrl+a
+xdotool type --delay 20 "$(winpath "$FILES/gross.diz")"
+xdotool key Return
 # A look at the panel takes longer than wait_until's tick: bounded by the clock.
-deadline=$((SECONDS + 60))
-until panel_shows_one_one; do
+deadline=$((SECONDS + 120))
+until ! window_shown "Öffnen" && panel_shows_one_one; do
     [ "$SECONDS" -lt "$deadline" ] || fail "the panel did not show 1: 1 after the large Open (see panel-now.png)"
     sleep 0.1
 done
