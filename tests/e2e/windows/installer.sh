@@ -43,9 +43,9 @@ vendor_key_left() {
 nothing_left() {
     [ ! -e "$PROGRAM_FILES" ] && [ ! -e "$START_MENU" ] && ! registered && ! vendor_key_left
 }
-# The data of a value under the uninstall key.
+# The data of a value under the uninstall key; empty when there is none.
 uninstall_value() {
-    "$wine" reg query "$UNINSTALL_KEY" /v "$1" 2>/dev/null | tr -d '\r' | awk -v name="$1" '$1 == name {print $3}'
+    { "$wine" reg query "$UNINSTALL_KEY" /v "$1" 2>/dev/null || true; } | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
 }
 
 # Silent, as an administrator deploys it; it ends before its files are checked.
@@ -56,7 +56,7 @@ for file in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll styles/
     [ -f "$PROGRAM_FILES/$file" ] || fail "the installation lacks $file"
 done
 [ -f "$START_MENU/Uninstall.lnk" ] || fail "no Uninstall entry in the Start menu: $(ls "$START_MENU")"
-location=$("$wine" reg query "$UNINSTALL_KEY" /v InstallLocation 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p')
+location=$(uninstall_value InstallLocation)
 [ "$location" = 'C:\Program Files\Kladdo' ] || fail "InstallLocation is '$location'"
 # EstimatedSize is in KB: what the folder holds, give or take the file system's blocks.
 size=$(uninstall_value EstimatedSize)
@@ -94,5 +94,6 @@ wait_until 60 eval '! installed_program_running' || fail "Kladdo did not end aft
 # The uninstaller runs a copy of itself from the temporary folder and returns at once.
 "$wine" "$PROGRAM_FILES/Uninstall.exe" /S >"$E2E_HOME/uninstall.log" 2>&1 \
     || fail "the uninstaller failed: $(cat "$E2E_HOME/uninstall.log")"
-wait_until 60 nothing_left || fail "left after uninstalling: $(ls -R "$PROGRAM_FILES" "$START_MENU" 2>&1 | head -20)"
+wait_until 60 nothing_left || fail "left after uninstalling: $(ls -R "$PROGRAM_FILES" "$START_MENU" 2>&1 | head -20 || true)$(
+    registered && echo " $UNINSTALL_KEY")$(vendor_key_left && echo " $VENDOR_KEY")"
 echo "ok"
