@@ -51,15 +51,15 @@ set(CPACK_NSIS_DELETE_ICONS_EXTRA "
   Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Kladdo.lnk'")
 # Apps and Features shows the size and the folder; uninstalling takes the
 # vendor's key along once nothing else of the vendor's is in it.
-set(kladdo_uninstall_key "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kladdo")
+set(kladdo_uninstall_key "Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Kladdo")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
   WriteRegStr SHCTX '${kladdo_uninstall_key}' 'InstallLocation' '$INSTDIR'
   !insertmacro GetSizeCall '$INSTDIR' '/S=0K' $0 $1 $2
   IntFmt $0 '0x%08X' $0
   WriteRegDWORD SHCTX '${kladdo_uninstall_key}' 'EstimatedSize' '$0'")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
-  DeleteRegKey SHCTX 'Software\\Kladdo-Entwickler\\Kladdo'
-  DeleteRegKey /ifempty SHCTX 'Software\\Kladdo-Entwickler'")
+  DeleteRegKey SHCTX 'Software\\\\Kladdo-Entwickler\\\\Kladdo'
+  DeleteRegKey /ifempty SHCTX 'Software\\\\Kladdo-Entwickler'")
 # kladdo.exe sits in the folder itself, with its DLLs, not in bin\\.
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_DISPLAY_NAME Kladdo)
