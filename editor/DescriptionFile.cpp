@@ -3,6 +3,7 @@
 
 #include "EditControl.h"
 #include "Exceptions.h"
+#include "FileCalls.h"
 #include "FileDescriptor.h"
 #include "LineBreaks.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 
 using namespace descriptionfile;
 
@@ -48,17 +50,46 @@ void throwWriteError()
     throw EWriteError(std::string(writeFailed));
 }
 
-void writeInPlace(FileDescriptor& file, std::int64_t oldSize, const EditControl& control)
+std::string oldContentName(std::string_view name, int attempt)
 {
-    const EditControl::Offset newSize = control.textLength();
-    if (!file.reserveSpace(newSize)) {
-        if (!file.truncateTo(oldSize)) {
-            // Nothing more to do: the write error below says it all.
+    std::string copy = std::string(name) + ".kladdo-alt";
+    return attempt == 0 ? copy : copy + "-" + std::to_string(attempt + 1);
+}
+
+void writeInPlace(FileDescriptor& file, std::int64_t oldSize, const EditControl& control, OldContentCopy& copy,
+                  const std::filesystem::path& path)
+{
+    const filecalls::Step step("in place");
+    // A file we may write but not read cannot get its old content back.
+    std::string old(static_cast<std::size_t>(oldSize), '\0');
+    std::size_t got = 0;
+    if (!file.readUpTo(old.size(), old.data(), got))
+        throwCreateError(path);
+    old.resize(got);
+    {
+        const filecalls::Step copying("copy");
+        if (!copy.make(old)) {
+            // Then it is kept in memory only.
         }
+    }
+    const EditControl::Offset newSize = control.textLength();
+    // The file reads as before until the first write, so nothing to put back.
+    if (!file.reserveSpace(newSize)) {
+        copy.remove();
         throwWriteError();
     }
-    if (!file.writeAll(control.textPieces()) || !file.truncateTo(newSize) || !file.syncToDisk() || !file.close())
+    if (!file.seekTo(0) || !file.writeAll(control.textPieces()) || !file.truncateTo(newSize) || !file.syncToDisk()) {
+        const filecalls::Step restoring("restore");
+        if (file.seekTo(0) && file.writeAll(old) && file.truncateTo(static_cast<std::int64_t>(old.size()))
+            && file.syncToDisk())
+            copy.remove();
+        // else the copy holds what the file held
         throwWriteError();
+    }
+    // The new content is on disk; a failing close may say otherwise, and then the copy stays.
+    if (!file.close())
+        throwWriteError();
+    copy.remove();
 }
 
 }  // namespace descriptionfile

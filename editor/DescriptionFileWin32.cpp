@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <windows.h>
 
 using namespace descriptionfile;
@@ -16,6 +18,8 @@ namespace {
 // has the file open it can be neither loaded nor saved, and nobody else can
 // open it while we are at it.
 constexpr DWORD shareNothing = 0;
+// Names tried for the copy of the old content beside a file written in place.
+constexpr int copyAttempts = 10;
 
 // A disk file, not a device such as NUL or CON, nor a pipe.
 bool isDiskFile(const FileDescriptor& file)
@@ -61,6 +65,48 @@ std::filesystem::path finalPath(const FileDescriptor& file, const std::filesyste
     }
 }
 
+// The old content beside the file, as "name.kladdo-alt".
+class CopyBeside final : public OldContentCopy {
+public:
+    explicit CopyBeside(const std::filesystem::path& target)
+        : target(target)
+    {
+    }
+
+    bool make(std::string_view content) override
+    {
+        const std::u8string fileName = target.filename().u8string();
+        for (int attempt = 0; attempt < copyAttempts; ++attempt) {
+            const std::string copyName = oldContentName(
+                {reinterpret_cast<const char*>(fileName.data()), fileName.size()}, attempt);
+            std::filesystem::path candidate = target.parent_path() / std::u8string(copyName.begin(), copyName.end());
+            FileDescriptor file(::CreateFileW(candidate.c_str(), GENERIC_WRITE, shareNothing, nullptr, CREATE_NEW,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!file.isOpen() && (::GetLastError() == ERROR_FILE_EXISTS || ::GetLastError() == ERROR_ALREADY_EXISTS))
+                continue;
+            if (!file.isOpen())
+                return false;
+            name = std::move(candidate);
+            if (file.writeAll(content) && file.syncToDisk() && file.close())
+                return true;
+            file.close();
+            remove();
+            return false;
+        }
+        return false;
+    }
+
+    void remove() override
+    {
+        if (!name.empty())
+            ::DeleteFileW(std::exchange(name, std::filesystem::path()).c_str());
+    }
+
+private:
+    std::filesystem::path target;
+    std::filesystem::path name;
+};
+
 std::int64_t sizeOf(const BY_HANDLE_FILE_INFORMATION& info)
 {
     return static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
@@ -90,37 +136,40 @@ void populatePages(char*, std::size_t)
 
 void saveToFile(const EditControl& control, const std::filesystem::path& path)
 {
+    using Outcome = ReplacementFile::Outcome;
     if (path.empty() || !path.has_filename())
         throwCreateError(path);
     BY_HANDLE_FILE_INFORMATION info{};
     FileDescriptor existing = openExisting(path, info);
     const bool replacesFile = existing.isOpen();
+    const std::filesystem::path target = replacesFile ? finalPath(existing, path) : std::filesystem::absolute(path);
+    CopyBeside copy(target);
 
     // Other names of the file must see the new content, so it stays the same file.
     if (replacesFile && info.nNumberOfLinks > 1)
-        return writeInPlace(existing, sizeOf(info), control);
-    const std::filesystem::path target = replacesFile ? finalPath(existing, path) : std::filesystem::absolute(path);
-    ReplacementFile replacement(target.parent_path(), replacesFile ? &existing : nullptr);
-    if (!replacement.isOpen() && !replacesFile)
+        return writeInPlace(existing, sizeOf(info), control, copy, path);
+    ReplacementFile replacement({target.parent_path()}, replacesFile ? &existing : nullptr);
+    // A new file that cannot have the old one's attributes, or a folder that
+    // takes none, leaves the old file to be written in place, keeping all it has.
+    const Outcome created = replacement.created();
+    if (created == Outcome::failed || (created == Outcome::refused && !replacesFile))
         throwCreateError(path);
-    // A new file that cannot have the old one's attributes stays unused: the
-    // old file is written in place and keeps everything it has.
-    if (!replacement.isOpen() || !replacement.tookOverAll()) {
+    if (created == Outcome::refused) {
         replacement.discard();
-        return writeInPlace(existing, sizeOf(info), control);
+        return writeInPlace(existing, sizeOf(info), control, copy, path);
     }
     if (!replacement.write(control.textPieces()))
         throwWriteError();
     // ReplaceFileW opens the old file itself, which our unshared handle would prevent.
     existing.close();
-    if (replacement.replace(target))
+    const Outcome replaced = replacement.replace(target);
+    if (replaced == Outcome::done)
         return;
-    replacement.discard();
-    if (!replacesFile)
-        throwCreateError(path);
+    if (replaced == Outcome::failed)
+        throwWriteError();
     // Held open by another program since, or not replaceable with all it has.
     existing = openExisting(path, info);
     if (!existing.isOpen())
         throwCreateError(path);
-    writeInPlace(existing, sizeOf(info), control);
+    writeInPlace(existing, sizeOf(info), control, copy, path);
 }

@@ -47,6 +47,8 @@ bool FileDescriptor::writeAll(std::span<const std::string_view> pieces) const
     return true;
 }
 
+// The allocation keeps the file's size: until it is overwritten the file
+// reads as it did.
 bool FileDescriptor::reserveSpace(std::int64_t size) const
 {
     // An allocation below the file's size would cut the file there.
@@ -69,6 +71,13 @@ bool FileDescriptor::truncateTo(std::int64_t size) const
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = size;
     return ::SetFileInformationByHandle(descriptor, FileEndOfFileInfo, &end, sizeof end) != 0;
+}
+
+bool FileDescriptor::seekTo(std::int64_t offset) const
+{
+    LARGE_INTEGER distance{};
+    distance.QuadPart = offset;
+    return ::SetFilePointerEx(descriptor, distance, nullptr, FILE_BEGIN) != 0;
 }
 
 bool FileDescriptor::syncToDisk() const

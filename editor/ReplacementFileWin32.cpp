@@ -13,6 +13,8 @@ constexpr int nameAttempts = 100;
 constexpr DWORD carriedAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
                                     | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+using Outcome = ReplacementFile::Outcome;
+
 std::wstring randomName()
 {
     static std::mt19937_64 generator{std::random_device{}()};
@@ -44,6 +46,34 @@ void ReplacementFile::discard()
         ::DeleteFileW(std::exchange(name, std::filesystem::path()).c_str());
 }
 
+namespace {
+
+// A folder that takes no new names from this user, or a disk that takes no
+// writes, is no room for a replacement; other failures are the system's.
+ReplacementFile::Outcome failure(DWORD error)
+{
+    return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT ? ReplacementFile::Outcome::refused
+                                                                        : ReplacementFile::Outcome::failed;
+}
+
+// The new file is identified by its volume and index, so that a file put in
+// its place before the move is not taken for it.
+bool sameFile(const BY_HANDLE_FILE_INFORMATION& one, const BY_HANDLE_FILE_INFORMATION& other)
+{
+    return one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh
+           && one.nFileIndexLow == other.nFileIndexLow;
+}
+
+bool holds(const std::filesystem::path& target, const BY_HANDLE_FILE_INFORMATION& written)
+{
+    const FileDescriptor named(::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    return named.isOpen() && ::GetFileInformationByHandle(named.get(), &info) && sameFile(info, written);
+}
+
+}  // namespace
+
 // ReplaceFileW gives the new file the old one's ACL, attributes and streams.
 // The attributes are set here as well, as not every implementation of it
 // (Wine's) carries them over.
@@ -53,46 +83,65 @@ void ReplacementFile::create(const FileDescriptor* original)
     if (original) {
         BY_HANDLE_FILE_INFORMATION info{};
         if (!::GetFileInformationByHandle(original->get(), &info))
-            return;
+            return;  // failed
         basic.FileAttributes = info.dwFileAttributes & carriedAttributes;
     }
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
-        std::filesystem::path candidate = folder / randomName();
+        std::filesystem::path candidate = folder.path / randomName();
         FileDescriptor created(
             ::CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (created.isOpen()) {
             file = std::move(created);
             name = std::move(candidate);
-            if (basic.FileAttributes != 0)
-                complete = ::SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic) != 0;
+            creation = Outcome::done;
+            if (basic.FileAttributes != 0
+                && !::SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic))
+                creation = failure(::GetLastError());
             return;
         }
-        if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
+        if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+            creation = failure(::GetLastError());
             return;
+        }
     }
 }
 
-bool ReplacementFile::replace(const std::filesystem::path& target)
+ReplacementFile::Outcome ReplacementFile::replace(const std::filesystem::path& target)
 {
+    // ReplaceFileW and MoveFileExW open the file themselves, which our unshared handle would prevent.
+    BY_HANDLE_FILE_INFORMATION written{};
+    if (!::GetFileInformationByHandle(file.get(), &written) || !file.close()) {
+        discard();
+        return Outcome::failed;
+    }
     if (!replacesOriginal) {
         // No MOVEFILE_REPLACE_EXISTING: a file made there since is not ours to overwrite.
-        if (!::MoveFileExW(name.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
-            return false;
+        if (!::MoveFileExW(name.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            discard();
+            return Outcome::failed;
+        }
         name.clear();
-        return true;
+        return holds(target, written) ? Outcome::done : Outcome::failed;
     }
     // Without a backup name a failure halfway leaves the old file under a
     // name nobody knows; with one it can be put back. No merge errors are
     // ignored: a file whose ACL or streams cannot go over is written in place.
-    const std::filesystem::path backup = unusedName(folder);
-    if (backup.empty())
-        return false;
+    const std::filesystem::path backup = unusedName(folder.path);
+    if (backup.empty()) {
+        discard();
+        return Outcome::failed;
+    }
     if (::ReplaceFileW(target.c_str(), name.c_str(), backup.c_str(), 0, nullptr, nullptr)) {
         name.clear();
         ::DeleteFileW(backup.c_str());
-        return true;
+        return Outcome::done;
     }
-    if (::GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
         ::MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-    return false;
+    discard();
+    // A file held open or refusing its ACL or streams to a new one is written in place.
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_UNABLE_TO_REMOVE_REPLACED
+               ? Outcome::refused
+               : Outcome::failed;
 }

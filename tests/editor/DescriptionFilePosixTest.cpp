@@ -320,9 +320,9 @@ TEST_F(DescriptionFileTest, savingThroughALinkReplacesItsTargetAndKeepsTheLink)
     }
 }
 
-// A link another user planted in a sticky folder that everyone may write is
-// not followed, as the system's protected links would not be.
-TEST_F(DescriptionFileTest, linksInASharedStickyFolderAreFollowedOnlyIfOwnedByUsOrTheFolderOwner)
+// A link another user planted in a folder that others may write is not
+// followed, as the system's protected links would not be in a sticky one.
+TEST_F(DescriptionFileTest, linksInFoldersOthersMayWriteAreFollowedOnlyIfOwnedByUsOrTheFolderOwner)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs to run as root to give links to another user";
@@ -337,9 +337,17 @@ TEST_F(DescriptionFileTest, linksInASharedStickyFolderAreFollowedOnlyIfOwnedByUs
         {"another's link in a sticky shared folder", fs::perms::all | fs::perms::sticky_bit, 0, other, false},
         {"our own link there", fs::perms::all | fs::perms::sticky_bit, 0, 0, true},
         {"the folder owner's link there", fs::perms::all | fs::perms::sticky_bit, other, other, true},
-        {"another's link in a shared folder without sticky bit", fs::perms::all, 0, other, true},
+        {"another's link in a shared folder without sticky bit", fs::perms::all, 0, other, false},
+        {"another's link in a group's shared folder",
+         fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec
+             | fs::perms::set_gid,
+         0, other, false},
         {"another's link in a sticky folder not everyone may write",
-         fs::perms::owner_all | fs::perms::group_all | fs::perms::sticky_bit, 0, other, true},
+         fs::perms::owner_all | fs::perms::group_all | fs::perms::sticky_bit, 0, other, false},
+        {"another's link in a folder only its owner may write",
+         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+             | fs::perms::others_exec,
+         0, other, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
