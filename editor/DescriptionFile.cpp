@@ -86,10 +86,11 @@ void writeInPlace(FileDescriptor& file, std::int64_t oldSize, const EditControl&
         // else the copy holds what the file held
         throwWriteError();
     }
-    // The new content is on disk; a failing close may say otherwise, and then the copy stays.
-    if (!file.close())
-        throwWriteError();
+    // The new content is on disk; a close that fails still says so.
+    const bool closed = file.close();
     copy.remove();
+    if (!closed)
+        throwWriteError();
 }
 
 }  // namespace descriptionfile

@@ -228,7 +228,7 @@ void saveToFile(const EditControl& control, const std::filesystem::path& path)
         replacement.discard();
         return writeInPlace(existing, info.st_size, control, copy, path);
     }
-    if (!replacement.write(control.textPieces()))
+    if (const filecalls::Step step("write"); !replacement.write(control.textPieces()))
         throwWriteError();
     switch (replacement.replace(target.name)) {
     case Outcome::done: return;
