@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,8 @@ struct Injection {
     std::size_t failAt = std::numeric_limits<std::size_t>::max();
     int error = 0;
     filecalls::Fault always = nullptr;  // the scenario's own, counted as no call
+    fs::path file = {};  // the file saved to
+    std::optional<std::string> beforeOverwriting = {};  // what it read as when first overwritten in place
 } injection;
 
 int inject(std::string_view step, std::string_view call)
@@ -48,6 +51,12 @@ int inject(std::string_view step, std::string_view call)
         if (const int error = injection.always(step, call))
             return error;
     }
+#ifndef _WIN32  // Windows lets nobody read a file being saved
+    if (step == "in place" && call == "writev" && !injection.beforeOverwriting) {
+        std::ifstream stream(injection.file, std::ios::binary);
+        injection.beforeOverwriting.emplace(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    }
+#endif
     injection.calls.push_back({std::string(step), std::string(call)});
     return injection.calls.size() - 1 == injection.failAt ? injection.error : 0;
 }
@@ -217,7 +226,7 @@ protected:
     // calls made and what came of it.
     Outcome saveFailing(const Scenario& scenario, const fs::path& path, std::size_t failAt, int error)
     {
-        injection = {{}, failAt, error, scenario.always};
+        injection = {{}, failAt, error, scenario.always, path};
         filecalls::fault = inject;
         Outcome outcome = Outcome::saved;
         try {
@@ -320,6 +329,15 @@ TEST_F(DescriptionFileFaultTest, eachCallFailingLeavesTheOldContentOrReportsNoth
         expectContent(scenario, Outcome::saved);
         const std::vector<Call> calls = injection.calls;
         ASSERT_FALSE(calls.empty());
+#ifndef _WIN32
+        // The space reserved, the file still reads as it did until it is overwritten.
+        if (!scenario.otherNames.empty() && !scenario.text.empty()) {
+            ASSERT_TRUE(injection.beforeOverwriting);
+            EXPECT_TRUE(*injection.beforeOverwriting == scenario.old)
+                << "it reads as " << injection.beforeOverwriting->size() << " bytes, not as the old "
+                << scenario.old.size();
+        }
+#endif
         for (std::size_t index = 0; index < calls.size(); ++index) {
             const auto errors = realisticErrors.find(calls[index].name);
             if (errors == realisticErrors.end()) {
