@@ -311,6 +311,37 @@ TEST_F(DescriptionFileTest, inPlaceSaveOnAFullDiskLeavesTheOldContentWhole)
     }
 }
 
+// A name with a file mounted on it cannot be renamed over (EBUSY): the
+// mounted file is written in place, and nothing is left beside it.
+TEST_F(DescriptionFileTest, aFileMountedOnTheNameIsWrittenInPlace)
+{
+    const std::string old = "alter Inhalt\r\n";
+    const std::string text = "neuer Inhalt";
+    fs::create_directory(pathOf("Quelle"));
+    const fs::path source = writeFile("Quelle/FILE_ID.DIZ", old);
+    const fs::path path = writeFile("FILE_ID.DIZ", "darunter");
+    const std::string report = reportFromChild(
+        [&] {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || ::mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                return std::string("no mount");
+            std::string outcome = "saved";
+            try {
+                save(text, path);
+            } catch (const Exception& failure) {
+                outcome = failure.message();
+            }
+            return outcome + ", " + std::to_string(entries().size()) + " names";
+        },
+        Identity::Current);
+    if (report == "no mount")
+        GTEST_SKIP() << "this system allows no private bind mount";
+    EXPECT_EQ(report, "saved, 2 names");
+    EXPECT_EQ(readFile(source), text);
+    EXPECT_EQ(readFile(path), "darunter");
+    EXPECT_EQ(entries("Quelle"), std::set<std::string>{"FILE_ID.DIZ"});
+}
+
 TEST_F(DescriptionFileTest, savingThroughALinkReplacesItsTargetAndKeepsTheLink)
 {
     const struct {
