@@ -271,7 +271,8 @@ Outcome expected(const Scenario& scenario, const std::vector<Call>& calls, std::
 {
     std::size_t renamed = calls.size();
     for (std::size_t at = 0; at < calls.size(); ++at) {
-        if (std::find(std::begin(renameCalls), std::end(renameCalls), calls[at].name) != std::end(renameCalls))
+        if (calls[at].step == "rename"
+            && std::find(std::begin(renameCalls), std::end(renameCalls), calls[at].name) != std::end(renameCalls))
             renamed = at;
     }
     const auto applies = [&](const Rule& rule) { return matches(rule, calls[index], error); };
