@@ -86,11 +86,10 @@ void writeInPlace(FileDescriptor& file, std::int64_t oldSize, const EditControl&
         // else the copy holds what the file held
         throwWriteError();
     }
-    // The new content is on disk; a close that fails still says so.
-    const bool closed = file.close();
+    // The new content is on disk: a close that fails after the sync says
+    // nothing about it.
+    file.close();
     copy.remove();
-    if (!closed)
-        throwWriteError();
 }
 
 }  // namespace descriptionfile

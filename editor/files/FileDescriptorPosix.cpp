@@ -65,15 +65,16 @@ bool FileDescriptor::writeAll(std::span<const std::string_view> pieces) const
 bool FileDescriptor::reserveSpace(std::int64_t size) const
 {
     return size <= 0
-           || filecalls::run("fallocate",
-                             [&] { return ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)); })
+           || filecalls::runRetrying(
+                  "fallocate",
+                  [&] { return ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)); })
                   == 0
            || errno == EOPNOTSUPP || errno == ENOSYS;
 }
 
 bool FileDescriptor::truncateTo(std::int64_t size) const
 {
-    return filecalls::run("ftruncate", [&] { return ::ftruncate(descriptor, static_cast<off_t>(size)); }) == 0;
+    return filecalls::runRetrying("ftruncate", [&] { return ::ftruncate(descriptor, static_cast<off_t>(size)); }) == 0;
 }
 
 bool FileDescriptor::seekTo(std::int64_t offset) const

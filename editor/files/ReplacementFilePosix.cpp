@@ -276,6 +276,7 @@ ReplacementFile::Outcome ReplacementFile::replace(const std::filesystem::path& t
                              [&] { return ::fstatat(folder.descriptor, target.c_str(), &named, AT_SYMLINK_NOFOLLOW); })
                              == 0
                       && written.st_dev == named.st_dev && written.st_ino == named.st_ino;
-    const bool synced = ours && file.syncFolder(folder.descriptor);
-    return file.close() && synced ? Outcome::done : Outcome::failed;
+    // The content was synced before the rename: a close that fails now says
+    // nothing about it.
+    return ours && file.syncFolder(folder.descriptor) ? Outcome::done : Outcome::failed;
 }
