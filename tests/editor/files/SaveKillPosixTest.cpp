@@ -88,6 +88,8 @@ TEST_F(DescriptionFileTest, aSaveKilledBeforeAnyOfItsCallsLosesNeitherContent)
         {"a file in a folder that takes no new names, shorter", Way::lockedFolder, shorter},
         {"the folder owner's file in a sticky folder, shorter", Way::stickyFolder, shorter},
     };
+    // The ordinary user must reach the folder whatever the umask.
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     const fs::path place = pathOf("ordner");
     const fs::path path = place / "FILE_ID.DIZ";
     const fs::path secondName = place / "zweiter.diz";
@@ -124,7 +126,7 @@ TEST_F(DescriptionFileTest, aSaveKilledBeforeAnyOfItsCallsLosesNeitherContent)
         prepare();
         const tracedsave::Result whole = tracedsave::save(c.text, path, options);
         ASSERT_EQ(whole.outcome, "ok");
-        ASSERT_EQ(contentOf(path), c.text);
+        ASSERT_TRUE(contentOf(path) == c.text);
         std::string names;
         for (const long call : whole.calls)
             names += " " + tracedsave::callName(call);

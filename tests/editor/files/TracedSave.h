@@ -104,6 +104,7 @@ inline std::string callName(long call)
         {SYS_geteuid, "geteuid"},
         {SYS_getrandom, "getrandom"},
         {SYS_mprotect, "mprotect"},
+        {SYS_pipe2, "pipe2"},
 #ifdef SYS_open
         {SYS_open, "open"},
         {SYS_rename, "rename"},
