@@ -99,12 +99,14 @@ protected:
         return path;
     }
 
-    // The victim's private folder with one file of theirs in it.
+    // The victim's private folder with a file of theirs in it. Its second
+    // name has it written in place wherever a save opens it.
     fs::path makePrivateFile() const
     {
         const fs::path home = pathOf("opfer");
         fs::create_directory(home);
         const fs::path secret = writeFile("opfer/geheim.diz", "geheim");
+        fs::create_hard_link(secret, home / "zweiter.diz");
         EXPECT_EQ(::chown(home.c_str(), victim.uid, victim.gid), 0);
         EXPECT_EQ(::chown(secret.c_str(), victim.uid, victim.gid), 0);
         fs::permissions(home, fs::perms::owner_all);
@@ -142,7 +144,7 @@ TEST_F(HostileFolderTest, anotherUsersLinkInASharedFolderDoesNotLeadTheSaveIntoA
 
         EXPECT_EQ(saveAs("vom Opfer", path), "EFCreateError: " + withPath(createFailure, path));
         EXPECT_EQ(readFile(secret), "geheim");
-        EXPECT_EQ(entries("opfer"), std::set<std::string>{"geheim.diz"});
+        EXPECT_EQ(entries("opfer"), (std::set<std::string>{"geheim.diz", "zweiter.diz"}));
         EXPECT_EQ(fs::read_symlink(path), secret);
     }
 
@@ -170,7 +172,7 @@ TEST_F(HostileFolderTest, aLinkSwappedInAndOutWhileSavingNeverRedirectsTheWrite)
     ASSERT_EQ(::read(ready, &byte, 1), 1) << "the racer did not start";
     tracedsave::Options options;
     options.trace = false;
-    options.saves = 1000;
+    options.saves = 3000;
     options.user = victim;
     const tracedsave::Result saved = tracedsave::save("vom Opfer", path, options);
     std::cout << saved.succeeded << " of " << options.saves
@@ -182,7 +184,7 @@ TEST_F(HostileFolderTest, aLinkSwappedInAndOutWhileSavingNeverRedirectsTheWrite)
     ::close(ready);
 
     EXPECT_EQ(readFile(secret), "geheim");
-    EXPECT_EQ(entries("opfer"), std::set<std::string>{"geheim.diz"});
+    EXPECT_EQ(entries("opfer"), (std::set<std::string>{"geheim.diz", "zweiter.diz"}));
 }
 
 // The kernel would refuse to create such a file; the save must not write into
