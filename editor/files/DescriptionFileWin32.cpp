@@ -1,6 +1,7 @@
 #include "DescriptionFile.h"
 #include "DescriptionFilePlatform.h"
 #include "EditControl.h"
+#include "FileCalls.h"
 #include "ReplacementFile.h"
 
 #include <cstdint>
@@ -32,8 +33,11 @@ bool isDiskFile(const FileDescriptor& file)
 // marked read-only and one we may not write are refused, not replaced.
 FileDescriptor openExisting(const std::filesystem::path& path, BY_HANDLE_FILE_INFORMATION& info)
 {
-    FileDescriptor file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, shareNothing, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    const filecalls::Step step("open");
+    FileDescriptor file(filecalls::runWin32("CreateFileW", INVALID_HANDLE_VALUE, [&] {
+        return ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, shareNothing, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    }));
     if (!file.isOpen()) {
         if (::GetLastError() == ERROR_FILE_NOT_FOUND)
             return file;
@@ -41,7 +45,9 @@ FileDescriptor openExisting(const std::filesystem::path& path, BY_HANDLE_FILE_IN
     }
     // The attribute is checked as well as the access: Wine run as root
     // opens a read-only file for writing.
-    if (!isDiskFile(file) || !::GetFileInformationByHandle(file.get(), &info)
+    if (!isDiskFile(file)
+        || !filecalls::runWin32("GetFileInformationByHandle", FALSE,
+                                [&] { return ::GetFileInformationByHandle(file.get(), &info); })
         || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
         throwCreateError(path);
     return file;
@@ -80,8 +86,10 @@ public:
             const std::string copyName = oldContentName(
                 {reinterpret_cast<const char*>(fileName.data()), fileName.size()}, attempt);
             std::filesystem::path candidate = target.parent_path() / std::u8string(copyName.begin(), copyName.end());
-            FileDescriptor file(::CreateFileW(candidate.c_str(), GENERIC_WRITE, shareNothing, nullptr, CREATE_NEW,
-                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+            FileDescriptor file(filecalls::runWin32("CreateFileW", INVALID_HANDLE_VALUE, [&] {
+                return ::CreateFileW(candidate.c_str(), GENERIC_WRITE, shareNothing, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+            }));
             if (!file.isOpen() && (::GetLastError() == ERROR_FILE_EXISTS || ::GetLastError() == ERROR_ALREADY_EXISTS))
                 continue;
             if (!file.isOpen())
@@ -158,7 +166,7 @@ void saveToFile(const EditControl& control, const std::filesystem::path& path)
         replacement.discard();
         return writeInPlace(existing, sizeOf(info), control, copy, path);
     }
-    if (!replacement.write(control.textPieces()))
+    if (const filecalls::Step step("write"); !replacement.write(control.textPieces()))
         throwWriteError();
     // ReplaceFileW opens the old file itself, which our unshared handle would prevent.
     existing.close();

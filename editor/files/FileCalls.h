@@ -6,6 +6,10 @@
 
 #include <cerrno>
 #include <string_view>
+#include <utility>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace filecalls {
 
@@ -32,6 +36,7 @@ private:
 };
 
 // What call() gives, or -1 with errno set when a test fails it.
+// (POSIX calls; on Windows the error numbers are the system's, Win32's.)
 template <typename Call>
 auto run(std::string_view name, Call call) -> decltype(call())
 {
@@ -54,5 +59,21 @@ auto runRetrying(std::string_view name, Call call) -> decltype(call())
             return result;
     }
 }
+
+#ifdef _WIN32
+// A Win32 call: what call() gives, or failed with the error for
+// GetLastError when a test fails it.
+template <typename Call>
+auto runWin32(std::string_view name, decltype(std::declval<Call>()()) failed, Call call) -> decltype(call())
+{
+    if (fault) {
+        if (const int error = fault(currentStep, name)) {
+            ::SetLastError(static_cast<DWORD>(error));
+            return failed;
+        }
+    }
+    return call();
+}
+#endif
 
 }  // namespace filecalls

@@ -1,3 +1,4 @@
+#include "FileCalls.h"
 #include "ReplacementFile.h"
 
 #include <random>
@@ -64,12 +65,30 @@ bool sameFile(const BY_HANDLE_FILE_INFORMATION& one, const BY_HANDLE_FILE_INFORM
            && one.nFileIndexLow == other.nFileIndexLow;
 }
 
-bool holds(const std::filesystem::path& target, const BY_HANDLE_FILE_INFORMATION& written)
+FileDescriptor createFile(const std::filesystem::path& path, DWORD access, DWORD sharing, DWORD disposition,
+                          DWORD flags)
 {
-    const FileDescriptor named(::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                             nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return FileDescriptor(filecalls::runWin32("CreateFileW", INVALID_HANDLE_VALUE, [&] {
+        return ::CreateFileW(path.c_str(), access, sharing, nullptr, disposition, flags, nullptr);
+    }));
+}
+
+bool informationOf(const FileDescriptor& file, BY_HANDLE_FILE_INFORMATION& info)
+{
+    return filecalls::runWin32("GetFileInformationByHandle", FALSE,
+                               [&] { return ::GetFileInformationByHandle(file.get(), &info); });
+}
+
+// The name holds the file written, not one put in its place before the
+// move, and the move is on disk: flushing the file that took the name brings
+// the file system's log, and the rename with it, to disk.
+bool holdsOnDisk(const std::filesystem::path& target, const BY_HANDLE_FILE_INFORMATION& written)
+{
+    const FileDescriptor named = createFile(target, GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                                            FILE_FLAG_OPEN_REPARSE_POINT);
     BY_HANDLE_FILE_INFORMATION info{};
-    return named.isOpen() && ::GetFileInformationByHandle(named.get(), &info) && sameFile(info, written);
+    return named.isOpen() && informationOf(named, info) && sameFile(info, written) && named.syncToDisk();
 }
 
 }  // namespace
@@ -79,23 +98,24 @@ bool holds(const std::filesystem::path& target, const BY_HANDLE_FILE_INFORMATION
 // (Wine's) carries them over.
 void ReplacementFile::create(const FileDescriptor* original)
 {
+    const filecalls::Step step("replacement");
     FILE_BASIC_INFO basic{};  // times of 0 stay as they are
     if (original) {
         BY_HANDLE_FILE_INFORMATION info{};
-        if (!::GetFileInformationByHandle(original->get(), &info))
+        if (!informationOf(*original, info))
             return;  // failed
         basic.FileAttributes = info.dwFileAttributes & carriedAttributes;
     }
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
         std::filesystem::path candidate = folder.path / randomName();
-        FileDescriptor created(
-            ::CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        FileDescriptor created = createFile(candidate, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
         if (created.isOpen()) {
             file = std::move(created);
             name = std::move(candidate);
             creation = Outcome::done;
-            if (basic.FileAttributes != 0
-                && !::SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic))
+            if (basic.FileAttributes != 0 && !filecalls::runWin32("SetFileInformationByHandle basic", FALSE, [&] {
+                    return ::SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic);
+                }))
                 creation = failure(::GetLastError());
             return;
         }
@@ -108,20 +128,24 @@ void ReplacementFile::create(const FileDescriptor* original)
 
 ReplacementFile::Outcome ReplacementFile::replace(const std::filesystem::path& target)
 {
+    const filecalls::Step step("rename");
     // ReplaceFileW and MoveFileExW open the file themselves, which our unshared handle would prevent.
     BY_HANDLE_FILE_INFORMATION written{};
-    if (!::GetFileInformationByHandle(file.get(), &written) || !file.close()) {
+    if (!informationOf(file, written)) {
         discard();
         return Outcome::failed;
     }
+    // Flushed already: a close that fails now says nothing about the content.
+    file.close();
     if (!replacesOriginal) {
         // No MOVEFILE_REPLACE_EXISTING: a file made there since is not ours to overwrite.
-        if (!::MoveFileExW(name.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        if (!filecalls::runWin32("MoveFileExW", FALSE,
+                                 [&] { return ::MoveFileExW(name.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH); })) {
             discard();
             return Outcome::failed;
         }
         name.clear();
-        return holds(target, written) ? Outcome::done : Outcome::failed;
+        return holdsOnDisk(target, written) ? Outcome::done : Outcome::failed;
     }
     // Without a backup name a failure halfway leaves the old file under a
     // name nobody knows; with one it can be put back. No merge errors are
@@ -131,16 +155,20 @@ ReplacementFile::Outcome ReplacementFile::replace(const std::filesystem::path& t
         discard();
         return Outcome::failed;
     }
-    if (::ReplaceFileW(target.c_str(), name.c_str(), backup.c_str(), 0, nullptr, nullptr)) {
+    if (filecalls::runWin32("ReplaceFileW", FALSE, [&] {
+            return ::ReplaceFileW(target.c_str(), name.c_str(), backup.c_str(), 0, nullptr, nullptr);
+        })) {
         name.clear();
         ::DeleteFileW(backup.c_str());
-        return Outcome::done;
+        return holdsOnDisk(target, written) ? Outcome::done : Outcome::failed;
     }
     const DWORD error = ::GetLastError();
     if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
         ::MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
     discard();
-    // A file held open or refusing its ACL or streams to a new one is written in place.
+    // Only a file that this user may not replace, one that another program
+    // opened since, or one whose ACL or streams do not go over is written in
+    // place; every other failure leaves it as it was.
     return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_UNABLE_TO_REMOVE_REPLACED
                ? Outcome::refused
                : Outcome::failed;

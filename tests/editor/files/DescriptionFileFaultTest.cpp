@@ -4,10 +4,12 @@
 #include "DescriptionFileFixture.h"
 #include "FileCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,8 @@ struct Injection {
     std::size_t failAt = std::numeric_limits<std::size_t>::max();
     int error = 0;
     filecalls::Fault always = nullptr;  // the scenario's own, counted as no call
+    fs::path file = {};  // the file saved to
+    std::optional<std::string> beforeOverwriting = {};  // what it read as when first overwritten in place
 } injection;
 
 int inject(std::string_view step, std::string_view call)
@@ -47,6 +51,12 @@ int inject(std::string_view step, std::string_view call)
         if (const int error = injection.always(step, call))
             return error;
     }
+#ifndef _WIN32  // Windows lets nobody read a file being saved
+    if (step == "in place" && call == "writev" && !injection.beforeOverwriting) {
+        std::ifstream stream(injection.file, std::ios::binary);
+        injection.beforeOverwriting.emplace(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    }
+#endif
     injection.calls.push_back({std::string(step), std::string(call)});
     return injection.calls.size() - 1 == injection.failAt ? injection.error : 0;
 }
@@ -60,6 +70,58 @@ struct Rule {
 };
 
 #ifdef _WIN32
+
+// The errors each call gives on a real system, for the reasons it can meet
+// in a save: a failing disk, a full one or a full quota, a file or folder
+// that refuses this user, a file another program opened, a name on another
+// volume.
+const std::map<std::string, std::vector<int>, std::less<>> realisticErrors = {
+    {"CreateFileW", {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_DISK_FULL, ERROR_IO_DEVICE}},
+    {"GetFileInformationByHandle", {ERROR_IO_DEVICE}},
+    {"GetFileSizeEx", {ERROR_IO_DEVICE}},
+    {"ReadFile", {ERROR_IO_DEVICE, ERROR_CRC}},
+    {"WriteFile", {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL, ERROR_NOT_ENOUGH_QUOTA, ERROR_IO_DEVICE}},
+    {"SetFileInformationByHandle allocation", {ERROR_DISK_FULL, ERROR_IO_DEVICE, ERROR_INVALID_PARAMETER}},
+    {"SetFileInformationByHandle end", {ERROR_DISK_FULL, ERROR_IO_DEVICE}},
+    {"SetFileInformationByHandle basic", {ERROR_ACCESS_DENIED, ERROR_IO_DEVICE}},
+    {"FlushFileBuffers", {ERROR_IO_DEVICE, ERROR_DISK_FULL}},
+    {"ReplaceFileW",
+     {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_UNABLE_TO_REMOVE_REPLACED, ERROR_UNABLE_TO_MOVE_REPLACEMENT,
+      ERROR_IO_DEVICE, ERROR_DISK_FULL}},
+    {"MoveFileExW",
+     {ERROR_ACCESS_DENIED, ERROR_ALREADY_EXISTS, ERROR_NOT_SAME_DEVICE, ERROR_IO_DEVICE, ERROR_DISK_FULL}},
+    {"CloseHandle", {ERROR_IO_DEVICE}},
+};
+
+// What a failing call must give, the first rule that matches. A failure
+// after the rename gives writeErrorReplaced in place of writeError.
+constexpr Rule rules[] = {
+    {"", "CloseHandle", 0, Outcome::saved},  // only ever after the flush
+    {"copy", "", 0, Outcome::saved},  // the old content is kept in memory as well
+    // A file system that reserves nothing.
+    {"in place", "SetFileInformationByHandle allocation", ERROR_INVALID_PARAMETER, Outcome::saved},
+    {"in place", "ReadFile", 0, Outcome::createError},  // without the old content nothing is overwritten
+    {"in place", "", 0, Outcome::writeError},
+    // A folder that takes no new file from this user, or a new file that
+    // cannot have the old one's attributes: written in place.
+    {"replacement", "CreateFileW", ERROR_ACCESS_DENIED, Outcome::saved},
+    {"replacement", "SetFileInformationByHandle basic", ERROR_ACCESS_DENIED, Outcome::saved},
+    {"replacement", "", 0, Outcome::createError},
+    {"open", "", 0, Outcome::createError},
+    {"write", "", 0, Outcome::writeError},
+    // A file this user may not replace, or one opened since: written in place.
+    {"rename", "ReplaceFileW", ERROR_ACCESS_DENIED, Outcome::saved},
+    {"rename", "ReplaceFileW", ERROR_SHARING_VIOLATION, Outcome::saved},
+    {"rename", "ReplaceFileW", ERROR_UNABLE_TO_REMOVE_REPLACED, Outcome::saved},
+    {"rename", "", 0, Outcome::writeError},
+};
+
+constexpr std::string_view renameCalls[] = {"ReplaceFileW", "MoveFileExW"};
+// A new file cannot be written in place.
+const std::vector<Rule> newFileRules = {{"replacement", "CreateFileW", ERROR_ACCESS_DENIED, Outcome::createError}};
+// Written in place, a file whose old content cannot be read would lose it on a failure.
+const std::vector<Rule> inPlaceRules = {};
+
 #else
 
 // The errors each call gives on a real system, for the reasons it can meet
@@ -112,7 +174,10 @@ constexpr Rule rules[] = {
     {"rename", "", 0, Outcome::writeError},
 };
 
-constexpr std::string_view renameCall = "renameat";
+constexpr std::string_view renameCalls[] = {"renameat"};
+const std::vector<Rule> newFileRules = {};
+// Written in place, a file we may write but not read would lose its old content on a failure.
+const std::vector<Rule> inPlaceRules = {{"open", "open", EACCES, Outcome::createError}};
 
 #endif
 
@@ -161,7 +226,7 @@ protected:
     // calls made and what came of it.
     Outcome saveFailing(const Scenario& scenario, const fs::path& path, std::size_t failAt, int error)
     {
-        injection = {{}, failAt, error, scenario.always};
+        injection = {{}, failAt, error, scenario.always, path};
         filecalls::fault = inject;
         Outcome outcome = Outcome::saved;
         try {
@@ -206,7 +271,7 @@ Outcome expected(const Scenario& scenario, const std::vector<Call>& calls, std::
 {
     std::size_t renamed = calls.size();
     for (std::size_t at = 0; at < calls.size(); ++at) {
-        if (calls[at].name == renameCall)
+        if (std::find(std::begin(renameCalls), std::end(renameCalls), calls[at].name) != std::end(renameCalls))
             renamed = at;
     }
     const auto applies = [&](const Rule& rule) { return matches(rule, calls[index], error); };
@@ -224,11 +289,10 @@ Outcome expected(const Scenario& scenario, const std::vector<Call>& calls, std::
 
 std::vector<Scenario> scenarios()
 {
-    // Written in place, a file we may write but not read would lose its old content on a failure.
-    const std::vector<Rule> inPlace = {{"open", "open", EACCES, Outcome::createError}};
+    const std::vector<Rule>& inPlace = inPlaceRules;
     std::vector<Scenario> all = {
         {.name = "replaced by a new file", .old = oldContent, .text = shortText},
-        {.name = "a new file", .exists = false, .text = shortText},
+        {.name = "a new file", .exists = false, .text = shortText, .ownRules = newFileRules},
         {.name = "in place, shorter",
          .old = oldContent,
          .text = shortText,
@@ -265,6 +329,15 @@ TEST_F(DescriptionFileFaultTest, eachCallFailingLeavesTheOldContentOrReportsNoth
         expectContent(scenario, Outcome::saved);
         const std::vector<Call> calls = injection.calls;
         ASSERT_FALSE(calls.empty());
+#ifndef _WIN32
+        // The space reserved, the file still reads as it did until it is overwritten.
+        if (!scenario.otherNames.empty() && !scenario.text.empty()) {
+            ASSERT_TRUE(injection.beforeOverwriting);
+            EXPECT_TRUE(*injection.beforeOverwriting == scenario.old)
+                << "it reads as " << injection.beforeOverwriting->size() << " bytes, not as the old "
+                << scenario.old.size();
+        }
+#endif
         for (std::size_t index = 0; index < calls.size(); ++index) {
             const auto errors = realisticErrors.find(calls[index].name);
             if (errors == realisticErrors.end()) {
@@ -282,6 +355,41 @@ TEST_F(DescriptionFileFaultTest, eachCallFailingLeavesTheOldContentOrReportsNoth
                 expectContent(scenario, outcome);
             }
         }
+    }
+}
+
+// When putting the old content back fails as well, the copy beside the file
+// still holds all of it, under a name that says what it is.
+TEST_F(DescriptionFileFaultTest, aFailedRestoreLeavesTheWholeOldContentInTheCopy)
+{
+#ifdef _WIN32
+    const char* calls[] = {"WriteFile", "SetFileInformationByHandle end", "FlushFileBuffers"};
+    const int error = ERROR_IO_DEVICE;
+#else
+    const char* calls[] = {"writev", "ftruncate", "fsync"};
+    const int error = EIO;
+#endif
+    static std::string_view failing;
+    static int failure;
+    failure = error;
+    const Scenario scenario{.name = "in place", .old = oldContent, .text = shortText, .otherNames = {"zweiter Name"}};
+    for (const char* call : calls) {
+        SCOPED_TRACE(call);
+        failing = call;
+        const fs::path path = lay(scenario);
+        // The call fails in the write and in putting the old content back; the copy's own write goes through.
+        filecalls::fault = [](std::string_view step, std::string_view name) {
+            return (step == "in place" || step == "restore") && name == failing ? failure : 0;
+        };
+        try {
+            save(scenario.text, path);
+            ADD_FAILURE() << "no failure";
+        } catch (const EWriteError& failure) {
+            EXPECT_EQ(failure.message(), writeFailure);
+        }
+        filecalls::fault = nullptr;
+        EXPECT_EQ(entries(), (std::set<std::string>{"FILE_ID.DIZ", "FILE_ID.DIZ.kladdo-alt", "zweiter Name"}));
+        EXPECT_EQ(readFile(pathOf("FILE_ID.DIZ.kladdo-alt")), oldContent);
     }
 }
 
