@@ -60,8 +60,16 @@ void writeInPlace(FileDescriptor& file, std::int64_t oldSize, const EditControl&
                   const std::filesystem::path& path)
 {
     const filecalls::Step step("in place");
-    // A file we may write but not read cannot get its old content back.
-    std::string old(static_cast<std::size_t>(oldSize), '\0');
+    // A file we may write but not read cannot get its old content back, nor
+    // can one larger than any text, which could not be kept in memory.
+    if (oldSize > EditControl::defaultCapacity)
+        throwCreateError(path);
+    std::string old;
+    try {
+        old.resize(static_cast<std::size_t>(oldSize));
+    } catch (const std::bad_alloc&) {
+        throwCreateError(path);
+    }
     std::size_t got = 0;
     if (!file.readUpTo(old.size(), old.data(), got))
         throwCreateError(path);

@@ -143,6 +143,25 @@ TEST_F(DescriptionFileTest, hugeSparseFilesGiveTheTextBeforeTheirFirstNul)
     }
 }
 
+// Written in place, a file's old content is kept in memory until the new one
+// is on disk; one larger than any text cannot be, and is left as it is.
+TEST_F(DescriptionFileTest, aFileWithTwoNamesLargerThanAnyTextIsRefused)
+{
+    const std::string path = writeFile("FILE_ID.DIZ", "Kopf");
+    std::error_code error;
+    const std::uintmax_t size = std::uintmax_t{8} << 30;
+    fs::resize_file(path, size, error);
+    if (error)
+        GTEST_SKIP() << "no sparse files of " << size << " bytes here: " << error.message();
+    fs::create_hard_link(path, pathOf("zweiter Name"));
+    expectFailure<EFCreateError>([&] { save("neu", path); }, withPath(createFailure, path));
+    EXPECT_EQ(fs::file_size(path), size);
+    std::string head(4, '\0');
+    std::ifstream(path, std::ios::binary).read(head.data(), 4);
+    EXPECT_EQ(head, "Kopf");
+    EXPECT_EQ(entries(), (std::set<std::string>{"FILE_ID.DIZ", "zweiter Name"}));
+}
+
 TEST_F(DescriptionFileTest, permissionsDecideAsForAnOrdinaryUser)
 {
     fs::permissions(folder, fs::perms::all);
