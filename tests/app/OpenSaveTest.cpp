@@ -1,9 +1,9 @@
 #include "Unit1.h"
 
-#include "FileDialogDriver.h"
 #include "Application.h"
 #include "EditControl.h"
 #include "FailureBox.h"
+#include "FileDialogDriver.h"
 #include "GuiTest.h"
 #include "Memo.h"
 #include "RxSpeedButton.h"

@@ -1,8 +1,8 @@
 #include "Unit1.h"
 
-#include "FileDialogDriver.h"
 #include "Application.h"
 #include "EditControl.h"
+#include "FileDialogDriver.h"
 #include "Fonts.h"
 #include "GuiTest.h"
 #include "Label.h"
