@@ -7,6 +7,7 @@
 #include "TracedSave.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -54,6 +55,14 @@ bool inOverwrite(const std::vector<long>& made)
     return write != made.end() && std::find(write, made.end(), SYS_ftruncate) == made.end();
 }
 
+// Whether the file system makes unnamed files; where it does not, a
+// temporary file has its name from the start.
+bool makesUnnamedFiles(const fs::path& folder)
+{
+    const int file = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    return file >= 0 && ::close(file) == 0;
+}
+
 // Whether the calls made left a temporary file named but not yet renamed.
 bool betweenLinkAndRename(const std::vector<long>& made)
 {
@@ -93,6 +102,9 @@ TEST_F(DescriptionFileTest, aSaveKilledBeforeAnyOfItsCallsLosesNeitherContent)
     const fs::path place = pathOf("ordner");
     const fs::path path = place / "FILE_ID.DIZ";
     const fs::path secondName = place / "zweiter.diz";
+    const bool unnamed = makesUnnamedFiles(folder);
+    if (!unnamed)
+        std::cout << "The file system makes no unnamed files: a temporary file may be left at any point.\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.way == Way::stickyFolder && !root) {
@@ -156,7 +168,7 @@ TEST_F(DescriptionFileTest, aSaveKilledBeforeAnyOfItsCallsLosesNeitherContent)
                     EXPECT_TRUE(copy == old) << before << ": " << entry << " holds " << (copy ? copy->size() : 0)
                                              << " bytes, not the old content";
                 } else {
-                    EXPECT_TRUE(betweenLinkAndRename(made)) << before << ": " << entry << " left behind";
+                    EXPECT_TRUE(!unnamed || betweenLinkAndRename(made)) << before << ": " << entry << " left behind";
                 }
             }
             if (c.way == Way::secondName) {
