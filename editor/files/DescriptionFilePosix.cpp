@@ -144,12 +144,33 @@ public:
     {
     }
 
+    // Written unnamed and named only once complete and on disk, so that a
+    // copy found after a crash holds all of the old content; where the
+    // system makes no unnamed files it is written under its name.
     bool make(std::string_view content) override
     {
+        const int folder = target.folder.get();
+        FileDescriptor unnamed = FileDescriptor::unnamedIn(folder, S_IRUSR | S_IWUSR);
+        if (unnamed.isOpen()) {
+            if (!unnamed.writeAll(content) || !unnamed.syncToDisk())
+                return false;
+            for (int attempt = 0; attempt < copyAttempts; ++attempt) {
+                const std::string candidate = oldContentName(target.name, attempt);
+                if (unnamed.linkAs(folder, candidate.c_str())) {
+                    name = candidate;
+                    return synced(unnamed);
+                }
+                if (errno != EEXIST)
+                    return false;
+            }
+            return false;
+        }
+        if (errno != EOPNOTSUPP)
+            return false;
         for (int attempt = 0; attempt < copyAttempts; ++attempt) {
             const std::string candidate = oldContentName(target.name, attempt);
             FileDescriptor file(filecalls::runRetrying("open", [&] {
-                return ::openat(target.folder.get(), candidate.c_str(),
+                return ::openat(folder, candidate.c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
             }));
             if (!file.isOpen() && errno == EEXIST)
@@ -157,7 +178,7 @@ public:
             if (!file.isOpen())
                 return false;
             name = candidate;
-            if (file.writeAll(content) && file.syncToDisk() && file.syncFolder(target.folder.get()) && file.close())
+            if (file.writeAll(content) && file.syncToDisk() && synced(file))
                 return true;
             remove();
             return false;
@@ -172,6 +193,15 @@ public:
     }
 
 private:
+    // The copy's name on disk; else no copy.
+    bool synced(const FileDescriptor& file)
+    {
+        if (file.syncFolder(target.folder.get()))
+            return true;
+        remove();
+        return false;
+    }
+
     const Target& target;
     std::string name;
 };

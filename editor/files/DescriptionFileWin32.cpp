@@ -79,6 +79,9 @@ public:
     {
     }
 
+    // Written under a name of its own and moved to the copy's name only once
+    // complete and flushed, so that a copy found after a crash holds all of
+    // the old content.
     bool make(std::string_view content) override
     {
         const std::u8string fileName = target.filename().u8string();
@@ -86,19 +89,26 @@ public:
             const std::string copyName = oldContentName(
                 {reinterpret_cast<const char*>(fileName.data()), fileName.size()}, attempt);
             std::filesystem::path candidate = target.parent_path() / std::u8string(copyName.begin(), copyName.end());
+            if (::GetFileAttributesW(candidate.c_str()) != INVALID_FILE_ATTRIBUTES)
+                continue;
+            const std::filesystem::path unfinished = candidate.native() + L".tmp";
             FileDescriptor file(filecalls::runWin32("CreateFileW", INVALID_HANDLE_VALUE, [&] {
-                return ::CreateFileW(candidate.c_str(), GENERIC_WRITE, shareNothing, nullptr, CREATE_NEW,
+                return ::CreateFileW(unfinished.c_str(), GENERIC_WRITE, shareNothing, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
             }));
             if (!file.isOpen() && (::GetLastError() == ERROR_FILE_EXISTS || ::GetLastError() == ERROR_ALREADY_EXISTS))
                 continue;
             if (!file.isOpen())
                 return false;
-            name = std::move(candidate);
-            if (file.writeAll(content) && file.syncToDisk() && file.close())
-                return true;
+            const bool written = file.writeAll(content) && file.syncToDisk();
             file.close();
-            remove();
+            if (written && filecalls::runWin32("MoveFileExW", FALSE, [&] {
+                    return ::MoveFileExW(unfinished.c_str(), candidate.c_str(), MOVEFILE_WRITE_THROUGH);
+                })) {
+                name = std::move(candidate);
+                return true;
+            }
+            ::DeleteFileW(unfinished.c_str());
             return false;
         }
         return false;

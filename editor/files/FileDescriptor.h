@@ -51,6 +51,13 @@ public:
     // this file is on the same file system. A folder we may write and search
     // but not read, a drop box, cannot be synced itself: its file system is.
     bool syncFolder(int folder) const;
+    // A new file in folder with no name yet, open for writing, so that a
+    // crash before it is complete leaves nothing; not open where the system
+    // makes or links none (errno EOPNOTSUPP) or fails (its errno).
+    static FileDescriptor unnamedIn(int folder, unsigned mode);
+    // Gives an unnamed file its name in folder; false, with errno (EEXIST
+    // where the name is taken), if not.
+    bool linkAs(int folder, const char* name) const;
 #endif
     // Closes now; false when the system reports that earlier writes failed.
     bool close();

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
@@ -97,6 +99,39 @@ bool FileDescriptor::syncFolder(int folder) const
     if (errno != EACCES && errno != EPERM)
         return false;
     return filecalls::run("syncfs", [&] { return ::syncfs(descriptor); }) == 0;
+}
+
+namespace {
+
+// An unnamed file is linked through /proc/self/fd, which needs no privilege.
+bool canLinkUnnamed()
+{
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+}  // namespace
+
+FileDescriptor FileDescriptor::unnamedIn(int folder, unsigned mode)
+{
+    if (!canLinkUnnamed()) {
+        errno = EOPNOTSUPP;
+        return {};
+    }
+    FileDescriptor file(filecalls::runRetrying("open", [&] {
+        return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(mode));
+    }));
+    // Older kernels take O_TMPFILE for O_DIRECTORY and say so in one of these.
+    if (!file.isOpen() && (errno == EISDIR || errno == EINVAL))
+        errno = EOPNOTSUPP;
+    return file;
+}
+
+bool FileDescriptor::linkAs(int folder, const char* name) const
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    return filecalls::run("linkat", [&] { return ::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW); })
+           == 0;
 }
 
 bool FileDescriptor::close()

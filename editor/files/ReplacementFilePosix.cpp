@@ -151,18 +151,6 @@ Outcome creationFailure(int folder, int error)
     return ours && ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0 ? Outcome::refused : Outcome::failed;
 }
 
-// An unnamed file is linked through /proc/self/fd, which needs no privilege.
-bool canLinkUnnamed()
-{
-    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
-    return can;
-}
-
-std::string procPath(int descriptor)
-{
-    return "/proc/self/fd/" + std::to_string(descriptor);
-}
-
 // The kernel's rule for sticky folders: only the file's or the folder's
 // owner may rename over the file.
 bool stickyRefuses(const struct stat& folder, uid_t fileOwner)
@@ -207,32 +195,26 @@ void ReplacementFile::create(const FileDescriptor* original)
     // which would otherwise change its mask.
     const mode_t mode = original ? S_IRUSR | S_IWUSR : 0666;
     // Unnamed until it is complete, so that a crash leaves nothing behind.
-    int descriptor = -1;
-    if (canLinkUnnamed()) {
-        descriptor = filecalls::runRetrying("open", [&] {
-            return ::openat(folder.descriptor, ".", O_TMPFILE | O_WRONLY | O_NOCTTY | O_CLOEXEC, mode);
-        });
-        if (descriptor < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            creation = creationFailure(folder.descriptor, errno);
-            return;
-        }
+    file = FileDescriptor::unnamedIn(folder.descriptor, mode);
+    if (!file.isOpen() && errno != EOPNOTSUPP) {
+        creation = creationFailure(folder.descriptor, errno);
+        return;
     }
-    for (int attempt = 0; descriptor < 0 && attempt < nameAttempts; ++attempt) {
+    for (int attempt = 0; !file.isOpen() && attempt < nameAttempts; ++attempt) {
         std::filesystem::path candidate = randomName();
-        descriptor = filecalls::runRetrying("open", [&] {
+        file = FileDescriptor(filecalls::runRetrying("open", [&] {
             return ::openat(folder.descriptor, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
                             mode);
-        });
-        if (descriptor >= 0)
+        }));
+        if (file.isOpen())
             name = std::move(candidate);
         else if (errno != EEXIST) {
             creation = creationFailure(folder.descriptor, errno);
             return;
         }
     }
-    if (descriptor < 0)
+    if (!file.isOpen())
         return;
-    file = FileDescriptor(descriptor);
     originalOwner = originalStatus.st_uid;
     creation = original ? worse(copyOwnerAndMode(file, originalStatus), copyAttributes(*original, file))
                         : Outcome::done;
@@ -243,12 +225,7 @@ ReplacementFile::Outcome ReplacementFile::replace(const std::filesystem::path& t
     const filecalls::Step step("rename");
     for (int attempt = 0; name.empty() && attempt < nameAttempts; ++attempt) {
         std::filesystem::path candidate = randomName();
-        if (filecalls::run("linkat",
-                           [&] {
-                               return ::linkat(AT_FDCWD, procPath(file.get()).c_str(), folder.descriptor,
-                                               candidate.c_str(), AT_SYMLINK_FOLLOW);
-                           })
-            == 0)
+        if (file.linkAs(folder.descriptor, candidate.c_str()))
             name = std::move(candidate);
         else if (errno != EEXIST)
             break;

@@ -42,7 +42,10 @@ struct Injection {
     int error = 0;
     filecalls::Fault always = nullptr;  // the scenario's own, counted as no call
     fs::path file = {};  // the file saved to
-    std::optional<std::string> beforeOverwriting = {};  // what it read as when first overwritten in place
+    // What it read as when first overwritten in place: its size, and on
+    // POSIX its content (Windows lets nobody read a file being saved).
+    std::optional<std::uintmax_t> sizeBeforeOverwriting = {};
+    std::optional<std::string> beforeOverwriting = {};
 } injection;
 
 int inject(std::string_view step, std::string_view call)
@@ -51,12 +54,19 @@ int inject(std::string_view step, std::string_view call)
         if (const int error = injection.always(step, call))
             return error;
     }
-#ifndef _WIN32  // Windows lets nobody read a file being saved
-    if (step == "in place" && call == "writev" && !injection.beforeOverwriting) {
+#ifdef _WIN32
+    constexpr std::string_view writeCall = "WriteFile";
+#else
+    constexpr std::string_view writeCall = "writev";
+#endif
+    if (step == "in place" && call == writeCall && !injection.sizeBeforeOverwriting) {
+        std::error_code error;
+        injection.sizeBeforeOverwriting = fs::file_size(injection.file, error);
+#ifndef _WIN32
         std::ifstream stream(injection.file, std::ios::binary);
         injection.beforeOverwriting.emplace(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-    }
 #endif
+    }
     injection.calls.push_back({std::string(step), std::string(call)});
     return injection.calls.size() - 1 == injection.failAt ? injection.error : 0;
 }
@@ -271,7 +281,8 @@ Outcome expected(const Scenario& scenario, const std::vector<Call>& calls, std::
 {
     std::size_t renamed = calls.size();
     for (std::size_t at = 0; at < calls.size(); ++at) {
-        if (std::find(std::begin(renameCalls), std::end(renameCalls), calls[at].name) != std::end(renameCalls))
+        if (calls[at].step == "rename"
+            && std::find(std::begin(renameCalls), std::end(renameCalls), calls[at].name) != std::end(renameCalls))
             renamed = at;
     }
     const auto applies = [&](const Rule& rule) { return matches(rule, calls[index], error); };
@@ -329,15 +340,14 @@ TEST_F(DescriptionFileFaultTest, eachCallFailingLeavesTheOldContentOrReportsNoth
         expectContent(scenario, Outcome::saved);
         const std::vector<Call> calls = injection.calls;
         ASSERT_FALSE(calls.empty());
-#ifndef _WIN32
         // The space reserved, the file still reads as it did until it is overwritten.
         if (!scenario.otherNames.empty() && !scenario.text.empty()) {
-            ASSERT_TRUE(injection.beforeOverwriting);
-            EXPECT_TRUE(*injection.beforeOverwriting == scenario.old)
-                << "it reads as " << injection.beforeOverwriting->size() << " bytes, not as the old "
-                << scenario.old.size();
-        }
+            ASSERT_TRUE(injection.sizeBeforeOverwriting);
+            EXPECT_EQ(*injection.sizeBeforeOverwriting, scenario.old.size());
+#ifndef _WIN32
+            EXPECT_TRUE(injection.beforeOverwriting == scenario.old);
 #endif
+        }
         for (std::size_t index = 0; index < calls.size(); ++index) {
             const auto errors = realisticErrors.find(calls[index].name);
             if (errors == realisticErrors.end()) {

@@ -82,6 +82,20 @@ std::string outcomeInChild(const std::function<void()>& action, Identity identit
         identity, fileSizeLimit);
 }
 
+// "saved", or the failure's message.
+std::string saveReport(const std::string& text, const fs::path& path)
+{
+    EditControl control;
+    try {
+        if (!control.setText(text))
+            return "text refused";
+        saveToFile(control, path);
+    } catch (const Exception& failure) {
+        return failure.message();
+    }
+    return "saved";
+}
+
 TEST_F(DescriptionFileTest, fifosAndDevicesAreNotOpened)
 {
     ASSERT_EQ(::mkfifo(pathOf("fifo").c_str(), 0600), 0);
@@ -294,12 +308,7 @@ TEST_F(DescriptionFileTest, inPlaceSaveOnAFullDiskLeavesTheOldContentWhole)
                 if (!written || readFile(path) != old)
                     return std::string("fixture not made");
 
-                std::string outcome = "saved";
-                try {
-                    save(text, path);
-                } catch (const EWriteError& failure) {
-                    outcome = failure.message();
-                }
+                const std::string outcome = saveReport(text, path);
                 const bool kept = readFile(path) == old && readFile(pathOf("zweiter Name")) == old;
                 return outcome + (kept ? ", old content kept" : ", old content lost") + ", "
                        + std::to_string(entries().size()) + " files";
@@ -309,6 +318,31 @@ TEST_F(DescriptionFileTest, inPlaceSaveOnAFullDiskLeavesTheOldContentWhole)
             GTEST_SKIP() << "this system allows no private small file system for the full disk";
         EXPECT_EQ(report, writeFailure + ", old content kept, 3 files");
     }
+}
+
+// A name with a file mounted on it cannot be renamed over (EBUSY): the
+// mounted file is written in place, and nothing is left beside it.
+TEST_F(DescriptionFileTest, aFileMountedOnTheNameIsWrittenInPlace)
+{
+    const std::string old = "alter Inhalt\r\n";
+    const std::string text = "neuer Inhalt";
+    fs::create_directory(pathOf("Quelle"));
+    const fs::path source = writeFile("Quelle/FILE_ID.DIZ", old);
+    const fs::path path = writeFile("FILE_ID.DIZ", "darunter");
+    const std::string report = reportFromChild(
+        [&] {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || ::mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                return std::string("no mount");
+            return saveReport(text, path) + ", " + std::to_string(entries().size()) + " names";
+        },
+        Identity::Current);
+    if (report == "no mount")
+        GTEST_SKIP() << "this system allows no private bind mount";
+    EXPECT_EQ(report, "saved, 2 names");
+    EXPECT_EQ(readFile(source), text);
+    EXPECT_EQ(readFile(path), "darunter");
+    EXPECT_EQ(entries("Quelle"), std::set<std::string>{"FILE_ID.DIZ"});
 }
 
 TEST_F(DescriptionFileTest, savingThroughALinkReplacesItsTargetAndKeepsTheLink)
