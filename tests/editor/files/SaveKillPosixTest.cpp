@@ -63,12 +63,18 @@ bool makesUnnamedFiles(const fs::path& folder)
     return file >= 0 && ::close(file) == 0;
 }
 
-// Whether the calls made left a temporary file named but not yet renamed.
-bool betweenLinkAndRename(const std::vector<long>& made)
+// Whether the first made calls of a save's calls left a temporary file
+// named but not yet renamed: the last link among them is one the save
+// renames later (the copy beside a file written in place is linked too,
+// and never renamed).
+bool betweenLinkAndRename(const std::vector<long>& calls, std::size_t made)
 {
-    const auto link = std::find_if(made.rbegin(), made.rend(), tracedsave::isLink);
-    const auto rename = std::find_if(made.rbegin(), made.rend(), tracedsave::isRename);
-    return link != made.rend() && (rename == made.rend() || rename > link);
+    const auto end = calls.begin() + static_cast<std::ptrdiff_t>(made);
+    const auto link = std::find_if(std::make_reverse_iterator(end), calls.rend(), tracedsave::isLink);
+    if (link == calls.rend())
+        return false;
+    const auto rename = std::find_if(link.base(), calls.end(), tracedsave::isRename);
+    return rename != calls.end() && rename >= end;
 }
 
 }  // namespace
@@ -168,7 +174,8 @@ TEST_F(DescriptionFileTest, aSaveKilledBeforeAnyOfItsCallsLosesNeitherContent)
                     EXPECT_TRUE(copy == old) << before << ": " << entry << " holds " << (copy ? copy->size() : 0)
                                              << " bytes, not the old content";
                 } else {
-                    EXPECT_TRUE(!unnamed || betweenLinkAndRename(made)) << before << ": " << entry << " left behind";
+                    EXPECT_TRUE(!unnamed || betweenLinkAndRename(whole.calls, made.size()))
+                        << before << ": " << entry << " left behind";
                 }
             }
             if (c.way == Way::secondName) {
