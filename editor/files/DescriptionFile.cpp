@@ -60,8 +60,9 @@ void writeInPlace(FileDescriptor& file, std::int64_t oldSize, const EditControl&
                   const std::filesystem::path& path)
 {
     const filecalls::Step step("in place");
-    // A file we may write but not read cannot get its old content back, nor
-    // can one larger than any text, which could not be kept in memory.
+    // A file is not overwritten without its old content at hand: not one we
+    // may write but not read (the read fails), nor one larger than any text,
+    // which could not be kept in memory.
     if (oldSize > EditControl::defaultCapacity)
         throwCreateError(path);
     std::string old;
@@ -75,10 +76,9 @@ void writeInPlace(FileDescriptor& file, std::int64_t oldSize, const EditControl&
         throwCreateError(path);
     old.resize(got);
     {
+        // Where no copy can be made, the old content is kept in memory only.
         const filecalls::Step copying("copy");
-        if (!copy.make(old)) {
-            // Then it is kept in memory only.
-        }
+        copy.make(old);
     }
     const EditControl::Offset newSize = control.textLength();
     // The file reads as before until the first write, so nothing to put back.

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <random>
+#include <stdio.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -230,9 +231,20 @@ ReplacementFile::Outcome ReplacementFile::replace(const std::filesystem::path& t
         else if (errno != EEXIST)
             break;
     }
-    if (name.empty() || filecalls::run("renameat", [&] {
-                            return ::renameat(folder.descriptor, name.c_str(), folder.descriptor, target.c_str());
-                        }) != 0) {
+    const auto rename = [&] {
+        // A new file takes only a free name: one another user made there since is not ours to replace.
+        if (!replacesOriginal) {
+            const int result = filecalls::run("renameat2", [&] {
+                return ::renameat2(folder.descriptor, name.c_str(), folder.descriptor, target.c_str(),
+                                   RENAME_NOREPLACE);
+            });
+            if (result == 0 || errno != EINVAL)
+                return result;  // EINVAL: a file system that cannot do this
+        }
+        return filecalls::run(
+            "renameat", [&] { return ::renameat(folder.descriptor, name.c_str(), folder.descriptor, target.c_str()); });
+    };
+    if (name.empty() || rename() != 0) {
         const int error = errno;
         struct stat folderStatus{};
         const bool refused = !name.empty() && replacesOriginal && ::fstat(folder.descriptor, &folderStatus) == 0

@@ -157,6 +157,7 @@ const std::map<std::string, std::vector<int>, std::less<>> realisticErrors = {
     {"syncfs", {EIO}},
     {"linkat", {EIO, ENOSPC, EDQUOT}},
     {"renameat", {EXDEV, EIO, ENOSPC, EDQUOT, EBUSY, EPERM}},
+    {"renameat2", {EXDEV, EIO, ENOSPC, EDQUOT, EBUSY, EPERM, EEXIST, EINVAL}},
     {"close", {EIO, EINTR}},
 };
 
@@ -181,10 +182,11 @@ constexpr Rule rules[] = {
     {"open", "open", EACCES, Outcome::saved},  // a file we may write but not read
     {"open", "", 0, Outcome::createError},
     {"write", "", 0, Outcome::writeError},
+    {"rename", "renameat2", EINVAL, Outcome::saved},  // a file system that cannot rename without replacing
     {"rename", "", 0, Outcome::writeError},
 };
 
-constexpr std::string_view renameCalls[] = {"renameat"};
+constexpr std::string_view renameCalls[] = {"renameat", "renameat2"};
 const std::vector<Rule> newFileRules = {};
 // Written in place, a file we may write but not read would lose its old content on a failure.
 const std::vector<Rule> inPlaceRules = {{"open", "open", EACCES, Outcome::createError}};
@@ -401,6 +403,33 @@ TEST_F(DescriptionFileFaultTest, aFailedRestoreLeavesTheWholeOldContentInTheCopy
         EXPECT_EQ(entries(), (std::set<std::string>{"FILE_ID.DIZ", "FILE_ID.DIZ.kladdo-alt", "zweiter Name"}));
         EXPECT_EQ(readFile(pathOf("FILE_ID.DIZ.kladdo-alt")), oldContent);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A file that another program makes at the name while a new file is saved
+// there is not replaced: the save fails and leaves it, and nothing else.
+TEST_F(DescriptionFileFaultTest, aFileMadeAtTheNameMeanwhileIsNotReplaced)
+{
+    static fs::path path;
+    path = pathOf("FILE_ID.DIZ");
+#ifdef _WIN32
+    static constexpr std::string_view move = "MoveFileExW";
+#else
+    static constexpr std::string_view move = "renameat2";
+#endif
+    // Not a failure: the other program's file appears just before the move.
+    filecalls::fault = [](std::string_view step, std::string_view call) {
+        if (step == "rename" && call == move)
+            std::ofstream(path, std::ios::binary) << "fremd";
+        return 0;
+    };
+    expectFailure<EWriteError>([&] { save(shortText, path); }, writeFailure);
+    filecalls::fault = nullptr;
+    EXPECT_TRUE(readFile(path) == "fremd") << "the other program's file was replaced";
+    EXPECT_EQ(entries(), std::set<std::string>{"FILE_ID.DIZ"});
 }
 
 }  // namespace
