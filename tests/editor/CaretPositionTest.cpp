@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct PositionCase {
     Offset caret;
     std::string position;
 };
+
+void PrintTo(const PositionCase& position, std::ostream* out)
+{
+    *out << position.name;
+}
 
 class CaretPosition : public testing::TestWithParam<PositionCase> {};
 

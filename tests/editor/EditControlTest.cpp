@@ -7,9 +7,16 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
+
+// In the namespace of EditControl, where gtest looks for it.
+void PrintTo(const EditControl::TextChange& change, std::ostream* out)
+{
+    *out << "{from " << change.from << ", removed " << change.removed << ", inserted " << change.inserted << '}';
+}
 
 namespace {
 
@@ -37,6 +44,11 @@ struct WrapCase {
     std::string text;
     Rows rows;
 };
+
+void PrintTo(const WrapCase& wrap, std::ostream* out)
+{
+    *out << wrap.name;
+}
 
 class WrapRule : public testing::TestWithParam<WrapCase> {};
 
@@ -641,6 +653,12 @@ struct RandomRun {
     // Small blocks put block boundaries into every edit, row and query.
     Offset blockBytes = EditControl::defaultBlockBytes;
 };
+
+void PrintTo(const RandomRun& run, std::ostream* out)
+{
+    *out << "width " << run.width << ", seed " << run.seed << ", capacity " << run.capacity
+         << (run.longWords ? ", long words" : "") << ", blocks of " << run.blockBytes;
+}
 
 class EditControlAgainstReference : public testing::TestWithParam<RandomRun> {};
 

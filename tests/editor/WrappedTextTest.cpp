@@ -33,6 +33,11 @@ struct RunCase {
     Runs runs;
 };
 
+void PrintTo(const RunCase& run, std::ostream* out)
+{
+    *out << run.name;
+}
+
 class WrappedTextRuns : public testing::TestWithParam<RunCase> {};
 
 // Only rows cut inside a word join the row before them into a run.

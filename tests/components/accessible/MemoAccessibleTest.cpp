@@ -2,6 +2,7 @@
 
 #include "Memo.h"
 #include "MemoAnnouncer.h"
+#include "QtPrinters.h"
 #include "Windows1252.h"
 
 #include <QAccessible>
