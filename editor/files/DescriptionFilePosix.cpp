@@ -265,6 +265,7 @@ void saveToFile(const EditControl& control, const std::filesystem::path& path)
     case Outcome::refused:
         // A sticky folder refuses to replace another user's file that we may still write.
         return writeInPlace(existing, info.st_size, control, copy, path);
+    case Outcome::notCreated: throwCreateError(path);
     case Outcome::failed: break;
     }
     throwWriteError();

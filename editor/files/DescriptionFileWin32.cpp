@@ -183,6 +183,8 @@ void saveToFile(const EditControl& control, const std::filesystem::path& path)
     const Outcome replaced = replacement.replace(target);
     if (replaced == Outcome::done)
         return;
+    if (replaced == Outcome::notCreated)
+        throwCreateError(path);
     if (replaced == Outcome::failed)
         throwWriteError();
     // Held open by another program since, or not replaceable with all it has.

@@ -19,7 +19,9 @@ public:
     // new names or renames from this user, the file cannot be given all it
     // has, the name is a mount point), so the old file is to be written in
     // place. Failed: the system failed; the old file is to be left alone.
-    enum class Outcome { done, refused, failed };
+    // NotCreated: a new file (no original) could not take its name, so it
+    // cannot be created there.
+    enum class Outcome { done, refused, failed, notCreated };
 
     struct Folder {
         std::filesystem::path path;
@@ -37,7 +39,8 @@ public:
     // All bytes, flushed to disk; the file stays open until replace.
     bool write(std::span<const std::string_view> pieces);
     // Takes the place of target (a name in the folder), on disk when it
-    // returns done; else target is as it was and this file discarded.
+    // returns done; else target is as it was and this file discarded. A new
+    // file takes only a free name.
     // Failed after the rename as well when the name does not hold this file
     // afterwards or the rename could not be brought to disk.
     Outcome replace(const std::filesystem::path& target);

@@ -246,12 +246,15 @@ ReplacementFile::Outcome ReplacementFile::replace(const std::filesystem::path& t
     };
     if (name.empty() || rename() != 0) {
         const int error = errno;
+        const bool renameFailed = !name.empty();
         struct stat folderStatus{};
-        const bool refused = !name.empty() && replacesOriginal && ::fstat(folder.descriptor, &folderStatus) == 0
+        const bool refused = renameFailed && replacesOriginal && ::fstat(folder.descriptor, &folderStatus) == 0
                              && (((error == EPERM || error == EACCES) && stickyRefuses(folderStatus, originalOwner))
                                  || ((error == EXDEV || error == EBUSY)
                                      && isMountPoint(folder.descriptor, original->get())));
         discard();
+        if (renameFailed && !replacesOriginal)
+            return Outcome::notCreated;
         return refused ? Outcome::refused : Outcome::failed;
     }
     name.clear();

@@ -142,7 +142,7 @@ ReplacementFile::Outcome ReplacementFile::replace(const std::filesystem::path& t
         if (!filecalls::runWin32("MoveFileExW", FALSE,
                                  [&] { return ::MoveFileExW(name.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH); })) {
             discard();
-            return Outcome::failed;
+            return Outcome::notCreated;
         }
         name.clear();
         return holdsOnDisk(target, written) ? Outcome::done : Outcome::failed;

@@ -127,8 +127,9 @@ constexpr Rule rules[] = {
 };
 
 constexpr std::string_view renameCalls[] = {"ReplaceFileW", "MoveFileExW"};
-// A new file cannot be written in place.
-const std::vector<Rule> newFileRules = {{"replacement", "CreateFileW", ERROR_ACCESS_DENIED, Outcome::createError}};
+// A new file cannot be written in place, nor created where its name cannot be taken.
+const std::vector<Rule> newFileRules = {{"replacement", "CreateFileW", ERROR_ACCESS_DENIED, Outcome::createError},
+                                        {"rename", "MoveFileExW", 0, Outcome::createError}};
 // Written in place, a file whose old content cannot be read would lose it on a failure.
 const std::vector<Rule> inPlaceRules = {};
 
@@ -182,12 +183,13 @@ constexpr Rule rules[] = {
     {"open", "open", EACCES, Outcome::saved},  // a file we may write but not read
     {"open", "", 0, Outcome::createError},
     {"write", "", 0, Outcome::writeError},
-    {"rename", "renameat2", EINVAL, Outcome::saved},  // a file system that cannot rename without replacing
     {"rename", "", 0, Outcome::writeError},
 };
 
 constexpr std::string_view renameCalls[] = {"renameat", "renameat2"};
-const std::vector<Rule> newFileRules = {};
+// A new file is not created where its name cannot be taken.
+const std::vector<Rule> newFileRules = {{"rename", "renameat2", EINVAL, Outcome::saved},
+                                        {"rename", "renameat2", 0, Outcome::createError}};
 // Written in place, a file we may write but not read would lose its old content on a failure.
 const std::vector<Rule> inPlaceRules = {{"open", "open", EACCES, Outcome::createError}};
 
@@ -410,7 +412,7 @@ TEST_F(DescriptionFileFaultTest, aFailedRestoreLeavesTheWholeOldContentInTheCopy
 namespace {
 
 // A file that another program makes at the name while a new file is saved
-// there is not replaced: the save fails and leaves it, and nothing else.
+// there is not replaced: the file cannot be created, and nothing else is left.
 TEST_F(DescriptionFileFaultTest, aFileMadeAtTheNameMeanwhileIsNotReplaced)
 {
     static fs::path path;
@@ -426,7 +428,7 @@ TEST_F(DescriptionFileFaultTest, aFileMadeAtTheNameMeanwhileIsNotReplaced)
             std::ofstream(path, std::ios::binary) << "fremd";
         return 0;
     };
-    expectFailure<EWriteError>([&] { save(shortText, path); }, writeFailure);
+    expectFailure<EFCreateError>([&] { save(shortText, path); }, withPath(createFailure, path));
     filecalls::fault = nullptr;
     EXPECT_TRUE(readFile(path) == "fremd") << "the other program's file was replaced";
     EXPECT_EQ(entries(), std::set<std::string>{"FILE_ID.DIZ"});
