@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -181,6 +182,8 @@ void TFileDialog::configure(QFileDialog& dialog, const QList<FilterEntry>& entri
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setWindowModality(Qt::ApplicationModal);
 
+    const int index = m_filterIndex >= 1 && m_filterIndex <= entries.size() ? m_filterIndex - 1 : 0;
+
     if (!entries.isEmpty()) {
         const QStringList qtFilters = qtNameFilters(entries);
         dialog.setNameFilters(qtFilters);
@@ -191,16 +194,37 @@ void TFileDialog::configure(QFileDialog& dialog, const QList<FilterEntry>& entri
             if (model && index >= 0)
                 model->setNameFilters(entries.at(index).patterns);
         };
-        const int index = m_filterIndex >= 1 && m_filterIndex <= entries.size() ? m_filterIndex - 1 : 0;
         dialog.selectNameFilter(qtFilters.at(index));
         applyPatterns();
         // Qt hands "*" to the model first; ours replace it.
         connect(&dialog, &QFileDialog::filterSelected, &dialog, applyPatterns);
     }
 
+    if (QDir::isRelativePath(m_fileName))
+        dialog.setDirectory(startFolder(entries.isEmpty() ? QStringList() : entries.at(index).patterns));
     if (!m_fileName.isEmpty())
         dialog.selectFile(m_fileName);
 }
+
+#ifdef Q_OS_WIN
+// Where Windows' own dialogs start without a folder given: the current
+// folder if it holds files of the filter, otherwise Documents. A program
+// started from the Start menu would otherwise offer its own folder.
+QString TFileDialog::startFolder(const QStringList& patterns)
+{
+    const QDir current = QDir::current();
+    if (!current.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System).isEmpty())
+        return current.absolutePath();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? current.absolutePath() : documents;
+}
+#else
+// As the desktop's own dialogs do: the folder the program was started in.
+QString TFileDialog::startFolder(const QStringList&)
+{
+    return QDir::currentPath();
+}
+#endif
 
 void TFileDialog::takeResults(const QFileDialog& dialog, const QList<FilterEntry>& entries)
 {
