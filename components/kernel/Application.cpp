@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "Exceptions.h"
 #include "HintControl.h"
+#include "KeyReleases.h"
 #include "MessageBox.h"
 #include "ToolTips.h"
 
@@ -70,6 +71,7 @@ TApplication::TApplication(int& argc, char** argv)
     setQuitOnLastWindowClosed(false);
     ignoreFileSizeSignal();
     installAccessibility();
+    keepKeyReleases();
     loadIcon();
     loadTranslation();
     wireEvents();

@@ -79,6 +79,13 @@ screenshot started-from-start-menu
 save_as Startordner.diz
 wait_until 20 test -f "$USER_FOLDER/Documents/Startordner.diz" \
     || fail "the first Save did not go to Documents: $(find "$PREFIX/drive_c" -name Startordner.diz)"
+# It was started in the user's folder: once that holds a FILE_ID.DIZ, a bare name opens that one.
+printf 'Im Benutzerordner' >"$USER_FOLDER/FILE_ID.DIZ"
+xdotool key --clearmodifiers ctrl+o
+await_window "Öffnen"
+type_into_dialog "Öffnen" FILE_ID.DIZ
+save_as "C:/users/${USER_FOLDER##*/}/Documents/Arbeitsordner.diz"
+expect_bytes "$USER_FOLDER/Documents/Arbeitsordner.diz" 'Im Benutzerordner'
 click_at 100 120
 xdotool key --clearmodifiers alt+b
 # Its files can go only once it has ended.
