@@ -148,7 +148,7 @@ TEST(Accessibility, aMenuItemsKeyBindingIsItsLetterInTheMnemonicField)
             read.push_back({item->role(), item->text(QAccessible::Name),
                             actions ? actions->keyBindingsForAction(QAccessibleActionInterface::pressAction())
                                     : QStringList{QStringLiteral("no actions")},
-                            item->state().disabled, item->state().focused, item->rect(),
+                            item->state().disabled != 0, item->state().focused != 0, item->rect(),
                             geometry.translated(open->mapToGlobal(QPoint(0, 0))), item->parent() == face});
         }
         QAccessibleInterface* other = QAccessible::queryAccessibleInterface(&plain)->child(0);
