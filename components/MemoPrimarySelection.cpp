@@ -26,7 +26,8 @@ void MemoPrimarySelection::controlChanged(bool textChanged)
         end = control.selEnd();
         lengthWhenSelected = control.textLength();
         if (!offer) {
-            offer = new TextOffer([this] { return text(); });
+            offer = new TextOffer(std::function<std::string()>(
+                [this] { return start < 0 ? std::string() : memotext::textBetween(control, start, end); }));
             clipboard->setMimeData(offer, QClipboard::Selection);
         }
     } else if (start >= 0 && (textChanged || control.textLength() != lengthWhenSelected)) {

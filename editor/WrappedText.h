@@ -85,10 +85,36 @@ public:
     std::string copy(Offset from, Offset to) const;
     std::string_view view(Offset from, Offset to) const;  // valid until the next change
 
+    // The runs of rows a replace took out, as they were, kept only when they
+    // are many (4 bytes a run without cuts): the replace that later takes
+    // that one back exactly puts them back instead of rewrapping its bytes.
+    class KeptRows {
+    public:
+        bool empty() const { return starts.empty(); }
+        std::size_t size() const { return starts.size(); }
+        RowStarts::Run operator[](std::size_t index) const
+        {
+            return {base + starts[index], cuts.empty() ? 0 : cuts[index]};
+        }
+
+    private:
+        friend class WrappedText;
+        Offset firstRun = 0;
+        Offset runsInTheirPlace = 0;  // what the replace put there
+        Offset base = 0;
+        std::vector<std::uint32_t> starts;  // less base
+        std::vector<std::uint32_t> cuts;    // none when no run has cuts
+    };
+
     const Bytes& storage() const { return bytes; }
     void assign(std::string_view text);
     void take(GrowingText&& text);  // after its finish()
-    void replace(Offset position, Offset removeLength, std::string_view insert);
+    // taken: where to keep the runs of rows the replace takes out, if many.
+    void replace(Offset position, Offset removeLength, std::string_view insert, KeptRows* taken = nullptr);
+    // Takes back the replace that kept rows (the text is as that replace
+    // left it), putting them back instead of rewrapping; rows then holds the
+    // runs this takes out, as replace() keeps them. With no rows kept, as replace().
+    void restore(Offset position, Offset removeLength, std::string_view insert, KeptRows& rows);
 
     Offset rowCount() const { return rows.count(); }
     Offset rowStart(Offset row) const { return rows.at(row); }
@@ -111,6 +137,11 @@ private:
     class Edited;
 
     Offset firstRowLookingAt(Offset offset, Offset row) const;
+    KeptRows keep(Offset firstRun, Offset lastRun, Offset runsInTheirPlace) const;
+    // Runs firstRun to lastRun become newRuns, as the bytes change.
+    template <typename Runs>
+    void change(Offset position, Offset removeLength, std::string_view insert, Offset firstRun, Offset lastRun,
+                const Runs& newRuns);
 
     int wrapWidth;
     Offset blockBytes;
