@@ -21,7 +21,33 @@ namespace {
 
 const QString descriptionFilter = QStringLiteral("FILE_ID.DIZ|FILE_ID.DIZ|Alle Dateien (*.*)|*.*");
 
-}
+using Handler = void (TForm1::*)(QObject*);
+
+// The New button's menu, in its order: a new item is one more row (and its handler).
+const struct {
+    const char* caption;
+    QAction* TForm1::* item;
+    Handler click;
+} newMenuItems[] = {
+    {"&Normal", &TForm1::Normal1, &TForm1::Normal1Click},
+    {"&Mit Vorlage", &TForm1::MitVorlage1, &TForm1::MitVorlage1Click},
+};
+
+// The toolbar buttons that run a handler of the form, with the key every
+// desktop editor answers for it (for keyboards without an Ö), which runs the
+// button's click exactly as the Alt accelerator does. New opens its menu.
+const struct {
+    TRxSpeedButton* Ui::TForm1::* button;
+    Handler click;
+    QKeyCombination shortcut;
+} buttonClicks[] = {
+    {&Ui::TForm1::RxSpeedButton2, &TForm1::RxSpeedButton2Click, Qt::CTRL | Qt::Key_O},
+    {&Ui::TForm1::RxSpeedButton3, &TForm1::RxSpeedButton3Click, Qt::CTRL | Qt::Key_S},
+    {&Ui::TForm1::RxSpeedButton4, &TForm1::RxSpeedButton4Click, {}},
+    {&Ui::TForm1::RxSpeedButton5, &TForm1::RxSpeedButton5Click, Qt::CTRL | Qt::Key_Q},
+};
+
+}  // namespace
 
 TForm1::TForm1(QWidget* parent)
     : TForm(parent)
@@ -44,8 +70,8 @@ void TForm1::createComponents()
     About1->setExtrainfo(QStringLiteral("FREEWARE!"));
 
     PopupMenu1 = new TPopupMenu(this);
-    Normal1 = PopupMenu1->addItem(QStringLiteral("&Normal"));
-    MitVorlage1 = PopupMenu1->addItem(QStringLiteral("&Mit Vorlage"));
+    for (const auto& entry : newMenuItems)
+        this->*entry.item = PopupMenu1->addItem(QString::fromUtf8(entry.caption));
     RxSpeedButton1->setDropDownMenu(PopupMenu1);
 
     OpenDialog1 = new TOpenDialog(this);
@@ -66,32 +92,24 @@ void TForm1::wireEvents()
     connect(Memo1, &TMemo::keyReleased, this, [this, application](int key, Qt::KeyboardModifiers shift) {
         application->guard([&] { Memo1KeyUp(Memo1, key, shift); });
     });
-    connect(Normal1, &QAction::triggered, this, guarded([this] { Normal1Click(Normal1); }));
-    connect(MitVorlage1, &QAction::triggered, this, guarded([this] { MitVorlage1Click(MitVorlage1); }));
-    connect(RxSpeedButton2, &TRxSpeedButton::clicked, this, guarded([this] { RxSpeedButton2Click(RxSpeedButton2); }));
-    connect(RxSpeedButton3, &TRxSpeedButton::clicked, this, guarded([this] { RxSpeedButton3Click(RxSpeedButton3); }));
-    connect(RxSpeedButton4, &TRxSpeedButton::clicked, this, guarded([this] { RxSpeedButton4Click(RxSpeedButton4); }));
-    connect(RxSpeedButton5, &TRxSpeedButton::clicked, this, guarded([this] { RxSpeedButton5Click(RxSpeedButton5); }));
-
-    // The keys every desktop editor answers, for keyboards without an Ö:
-    // each runs its button's click, exactly as the Alt accelerator does.
-    const struct {
-        QKeyCombination key;
-        TRxSpeedButton* button;
-    } shortcuts[] = {
-        {Qt::CTRL | Qt::Key_O, RxSpeedButton2},
-        {Qt::CTRL | Qt::Key_S, RxSpeedButton3},
-        {Qt::CTRL | Qt::Key_Q, RxSpeedButton5},
-    };
-    for (const auto& shortcut : shortcuts)
-        connect(new QShortcut(QKeySequence(shortcut.key), this), &QShortcut::activated, shortcut.button,
-                &TRxSpeedButton::click);
+    for (const auto& entry : newMenuItems) {
+        QAction* item = this->*entry.item;
+        connect(item, &QAction::triggered, this, guarded([this, item, click = entry.click] { (this->*click)(item); }));
+    }
+    for (const auto& entry : buttonClicks) {
+        TRxSpeedButton* button = this->*entry.button;
+        connect(button, &TRxSpeedButton::clicked, this,
+                guarded([this, button, click = entry.click] { (this->*click)(button); }));
+        if (entry.shortcut != QKeyCombination())
+            connect(new QShortcut(QKeySequence(entry.shortcut), this), &QShortcut::activated, button,
+                    &TRxSpeedButton::click);
+    }
 }
 
 void TForm1::FormCreate(QObject*)
 {
     TApplication::instance()->setOnHint([this](QObject* sender) { DisplayHint(sender); });
-    StatusBar1->setPanelText(1, QStringLiteral("Maximale Zeilenlänge 42 Zeichen"));
+    StatusBar1->setPanelText(1, QStringLiteral("Maximale Zeilenlänge %1 Zeichen").arg(Memo1->control().wrapWidth()));
     StatusBar1->setPanelText(0, QStringLiteral("1: 1"));
 }
 

@@ -160,6 +160,18 @@ TEST_F(MainWindowTest, controlsSitWhereTheFormDescriptionPutsThem)
     EXPECT_EQ(form->RxSpeedButton1->dropDownMenu(), form->PopupMenu1);
 }
 
+TEST_F(MainWindowTest, aFullRowOfTheWrapWidthFitsBesideTheScrollBar)
+{
+    // Nothing else ties the form's width to the core's wrap width.
+    const int width = form->Memo1->control().wrapWidth();
+    form->Memo1->control().setText(std::string(static_cast<std::size_t>(width) + 1, 'W'));
+    ASSERT_EQ(form->Memo1->control().lineLength(0), width);
+    const QRect lastCell = form->Memo1->cellRect(0, width - 1);
+    EXPECT_TRUE(form->Memo1->viewport()->rect().contains(lastCell))
+        << "last cell right edge " << lastCell.right() << ", viewport " << form->Memo1->viewport()->width();
+    EXPECT_EQ(notice, QStringLiteral("Maximale Zeilenlänge %1 Zeichen").arg(width)) << "the notice names the width";
+}
+
 TEST_F(MainWindowTest, atFirstSightTheTextAreaIsEmptyWithTheFocusAndThePanelsShowTheirStartTexts)
 {
     EXPECT_EQ(text(), "");

@@ -1,6 +1,6 @@
 #include "Unit1.h"
 
-#include "../components/FileDialogDriver.h"
+#include "FileDialogDriver.h"
 #include "Application.h"
 #include "EditControl.h"
 #include "FailureBox.h"
