@@ -73,22 +73,28 @@ bool isPairAt(std::string_view bytes, std::size_t at)
     return bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n';
 }
 
-// Calls plain(at) for each 16 bytes from at without a CR or a byte above
-// 0x7F, where the machine can tell, and single(at) for every other byte.
+// Calls plain(from, to) for the runs of bytes that are neither a CR nor
+// above 0x7F, where the machine finds them 16 bytes a step, and single(at)
+// for every other byte (every byte where it cannot), in order.
 template <typename Plain, typename Single>
-void forEachChunk(std::string_view bytes, Plain plain, Single single)
+void forEachRun(std::string_view bytes, Plain plain, Single single)
 {
     std::size_t at = 0;
 #if defined(__SSE2__)
     for (; at + 16 <= bytes.size(); at += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
-        const int special = _mm_movemask_epi8(_mm_or_si128(chunk, _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))));
-        if (special == 0) {
-            plain(at);
-            continue;
+        auto special = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(chunk, _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')))));
+        std::size_t from = at;
+        for (; special != 0; special &= special - 1) {
+            const std::size_t next = at + static_cast<std::size_t>(__builtin_ctz(special));
+            if (next > from)
+                plain(from, next);
+            single(next);
+            from = next + 1;
         }
-        for (std::size_t i = at; i < at + 16; ++i)
-            single(i);
+        if (from < at + 16)
+            plain(from, at + 16);
     }
 #else
     (void)plain;
@@ -227,8 +233,8 @@ std::size_t fromUtf16(std::u16string_view utf16, char* out)
 std::size_t utf8LengthWithLineFeeds(std::string_view bytes)
 {
     std::size_t length = 0;
-    forEachChunk(
-        bytes, [&](std::size_t) { length += 16; },
+    forEachRun(
+        bytes, [&](std::size_t from, std::size_t to) { length += to - from; },
         [&](std::size_t at) {
             if (!isPairAt(bytes, at))
                 length += utf8OfByte[static_cast<unsigned char>(bytes[at])].length;
@@ -239,18 +245,19 @@ std::size_t utf8LengthWithLineFeeds(std::string_view bytes)
 std::size_t utf16LengthWithLineFeeds(std::string_view bytes)
 {
     std::size_t length = 0;
-    forEachChunk(
-        bytes, [&](std::size_t) { length += 16; }, [&](std::size_t at) { length += isPairAt(bytes, at) ? 0 : 1; });
+    forEachRun(
+        bytes, [&](std::size_t from, std::size_t to) { length += to - from; },
+        [&](std::size_t at) { length += isPairAt(bytes, at) ? 0 : 1; });
     return length;
 }
 
 void toUtf8WithLineFeeds(std::string_view bytes, char* out)
 {
-    forEachChunk(
+    forEachRun(
         bytes,
-        [&](std::size_t at) {
-            std::memcpy(out, bytes.data() + at, 16);
-            out += 16;
+        [&](std::size_t from, std::size_t to) {
+            std::memcpy(out, bytes.data() + from, to - from);
+            out += to - from;
         },
         [&](std::size_t at) {
             if (isPairAt(bytes, at))
@@ -263,18 +270,20 @@ void toUtf8WithLineFeeds(std::string_view bytes, char* out)
 
 void toUtf16WithLineFeeds(std::string_view bytes, char16_t* out)
 {
-    forEachChunk(
+    forEachRun(
         bytes,
-        [&](std::size_t at) {
+        [&](std::size_t from, std::size_t to) {
 #if defined(__SSE2__)
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(chunk, _mm_setzero_si128()));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(chunk, _mm_setzero_si128()));
-#else
-            for (std::size_t i = 0; i < 16; ++i)
-                out[i] = static_cast<unsigned char>(bytes[at + i]);
+            if (to - from == 16) {
+                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + from));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(chunk, _mm_setzero_si128()));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(chunk, _mm_setzero_si128()));
+                out += 16;
+                return;
+            }
 #endif
-            out += 16;
+            for (std::size_t i = from; i < to; ++i)
+                *out++ = static_cast<unsigned char>(bytes[i]);
         },
         [&](std::size_t at) {
             if (!isPairAt(bytes, at))
