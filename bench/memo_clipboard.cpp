@@ -86,6 +86,9 @@ void FetchOffer(benchmark::State& state)
     offerWithXclip(pastedUtf8());
     double peak = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        ::malloc_trim(0);
+        state.ResumeTiming();
         const peakmemory::Watch watch;
         const QString text = QGuiApplication::clipboard()->text();
         peak = watch.growth();

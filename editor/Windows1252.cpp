@@ -186,14 +186,13 @@ std::string fromUtf8(std::string_view utf8)
     return out;
 }
 
-std::string fromUtf16(std::u16string_view utf16)
-{
-    std::string out(utf16.size() + utf16.size() / 16 + 16, '\0');
-    out.resize(fromUtf16(utf16, out.data()));
-    return out;
-}
+namespace {
 
-std::size_t fromUtf16(std::u16string_view utf16, char* out)
+// Both UTF-16 conversions in one: Pasted stops at the first NUL and makes
+// each lone CR and LF a CR LF. Every unit read gives at most two bytes, so
+// out may be the units' own storage: a byte lands on a unit already read.
+template <bool Pasted>
+std::size_t convertUnits(std::u16string_view utf16, char* out)
 {
     const char16_t* units = utf16.data();
     const std::size_t size = utf16.size();
@@ -201,33 +200,68 @@ std::size_t fromUtf16(std::u16string_view utf16, char* out)
     std::size_t at = 0;
     auto single = [&] {
         const char16_t unit = units[at++];
+        if constexpr (Pasted) {
+            if (unit == 0)
+                return false;
+            if (unit == u'\r' || unit == u'\n') {
+                if (unit == u'\r' && at < size && units[at] == u'\n')
+                    ++at;
+                out[written++] = '\r';
+                out[written++] = '\n';
+                return true;
+            }
+        }
         if (unit < firstUnitWithoutByte) {
             out[written++] = static_cast<char>(byteOfUnit[unit]);
-            return;
+            return true;
         }
         // A surrogate pair is beyond Windows-1252 like every character outside the basic plane.
         if (unit >= 0xD800 && unit <= 0xDBFF && at < size && units[at] >= 0xDC00 && units[at] <= 0xDFFF)
             ++at;
         out[written++] = '?';
+        return true;
     };
 #if defined(__SSE2__)
     while (at + 8 <= size) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
         const __m128i above = _mm_and_si128(chunk, _mm_set1_epi16(static_cast<short>(0xFF80)));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) == 0xFFFF) {
-            // Read before written: the 8 bytes end where the units read so far do, or earlier.
+        __m128i plain = _mm_cmpeq_epi16(above, _mm_setzero_si128());
+        if constexpr (Pasted) {
+            const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi16(chunk, _mm_set1_epi16('\r')),
+                                                _mm_cmpeq_epi16(chunk, _mm_set1_epi16('\n')));
+            plain = _mm_andnot_si128(_mm_or_si128(breaks, _mm_cmpeq_epi16(chunk, _mm_setzero_si128())), plain);
+        }
+        if (_mm_movemask_epi8(plain) == 0xFFFF) {
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + written), _mm_packus_epi16(chunk, chunk));
             at += 8;
             written += 8;
             continue;
         }
-        for (const std::size_t end = at + 8; at < end;)
-            single();
+        for (const std::size_t end = at + 8; at < end;) {
+            if (!single())
+                return written;
+        }
     }
 #endif
-    while (at < size)
-        single();
+    while (at < size) {
+        if (!single())
+            return written;
+    }
     return written;
+}
+
+}  // namespace
+
+std::string fromUtf16(std::u16string_view utf16)
+{
+    std::string out(utf16.size() + utf16.size() / 16 + 16, '\0');
+    out.resize(convertUnits<false>(utf16, out.data()));
+    return out;
+}
+
+std::size_t fromPastedUtf16(std::u16string_view utf16, char* out)
+{
+    return convertUnits<true>(utf16, out);
 }
 
 std::size_t utf8LengthWithLineFeeds(std::string_view bytes)

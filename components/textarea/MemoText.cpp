@@ -1,6 +1,5 @@
 #include "MemoText.h"
 
-#include "LineBreaks.h"
 #include "Windows1252.h"
 
 #include <QStringView>
@@ -46,16 +45,10 @@ std::string_view toPastedBytes(QString& text)
 {
     if (text.isEmpty())
         return {};
-    const auto units = static_cast<std::size_t>(text.size());
     auto* const storage = reinterpret_cast<char16_t*>(text.data());
     auto* const bytes = reinterpret_cast<char*>(storage);
-    std::size_t size = windows1252::fromUtf16(std::u16string_view(storage, units), bytes);
-    size = std::min(size, std::string_view(bytes, size).find('\0'));
-    // Each lone break gains one byte: at most twice the bytes, the room of the units.
-    const std::size_t added = countLoneLineBreaks(std::string_view(bytes, size));
-    if (added > 0)
-        spreadLineBreaks(bytes, size, added);
-    return {bytes, size + added};
+    return {bytes,
+            windows1252::fromPastedUtf16(std::u16string_view(storage, static_cast<std::size_t>(text.size())), bytes)};
 }
 
 std::string textBetween(const EditControl& control, Offset from, Offset to)

@@ -1,8 +1,11 @@
 #include "Windows1252.h"
 
+#include "LineBreaks.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <random>
 #include <string>
 
 namespace {
@@ -58,10 +61,10 @@ TEST(Windows1252, everyConversionAgreesAtEveryPlace)
                 windows1252::toUtf8WithLineFeeds(bytes, toUtf8.data());
                 EXPECT_EQ(toUtf8, utf8) << int(c.byte) << " after " << before;
 
-                // In place, into the units' own storage.
+                // A paste, in place, into the units' own storage.
                 auto* storage = reinterpret_cast<char*>(utf16.data());
-                const std::size_t written = windows1252::fromUtf16(utf16, storage);
-                EXPECT_EQ(std::string(storage, written), bytes);
+                const std::size_t written = windows1252::fromPastedUtf16(utf16, storage);
+                EXPECT_EQ(std::string(storage, written), normalizePastedText(bytes));
             }
         }
     }
@@ -70,6 +73,26 @@ TEST(Windows1252, everyConversionAgreesAtEveryPlace)
             const std::u16string utf16 = std::u16string(before, u'b') + unit + u"c";
             EXPECT_EQ(windows1252::fromUtf16(utf16), std::string(before, 'b') + "?c") << int(unit);
         }
+    }
+}
+
+// A paste converted in place: lone CRs and LFs become CR LF, also right
+// after a plain step or at the end, and a NUL ends the text.
+TEST(Windows1252, pastesNormaliseInPlace)
+{
+    std::mt19937 random(5);
+    const std::u16string pieces[] = {u"\r",     u"\n",     u"\r\n",       u"\n\r",  std::u16string(1, u'\0'),
+                                     u"\u00E4", u"\u20AC", u"\U0001F600", u"plain", u"eight ch",
+                                     u"\u4E2D"};
+    for (int round = 0; round < 2000; ++round) {
+        std::u16string utf16;
+        for (int piece = std::uniform_int_distribution<int>(0, 12)(random); piece > 0; --piece)
+            utf16 += pieces[random() % std::size(pieces)];
+        const std::string expected = normalizePastedText(windows1252::fromUtf16(utf16));
+        std::u16string storage = utf16;
+        auto* bytes = reinterpret_cast<char*>(storage.data());
+        const std::size_t written = windows1252::fromPastedUtf16(storage, bytes);
+        ASSERT_EQ(std::string(bytes, written), expected) << testing::PrintToString(windows1252::toUtf8(expected));
     }
 }
 
