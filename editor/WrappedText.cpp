@@ -224,7 +224,7 @@ void WrappedText::assign(std::string_view text)
 
 namespace {
 
-void appendRun(std::vector<RowStarts::Run>& runs, RowStarts::Run run, bool afterCut)
+void appendRun(RunList& runs, RowStarts::Run run, bool afterCut)
 {
     if (afterCut)
         runs.back().cuts += 1 + run.cuts;
@@ -304,8 +304,7 @@ void WrappedText::replace(Offset position, Offset removeLength, std::string_view
     }
     KeptRows kept = taken ? keep(firstRun, lastRun, static_cast<Offset>(rewrapped.size())) : KeptRows();
     change(position, removeLength, insert, firstRun, lastRun, rewrapped);
-    if (rewrapped.capacity() > 4096)
-        std::vector<RowStarts::Run>().swap(rewrapped);  // a large paste's rows are not kept for the next edit
+    rewrapped.shrink();  // a large paste's rows are not kept for the next edit
     if (taken)
         *taken = std::move(kept);
 }

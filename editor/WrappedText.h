@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,36 @@ private:
     int pendingCount = 0;
     bool afterCarriageReturn = false;
     mutable std::string windowAcrossBlocks;
+};
+
+// The runs a replace puts in, in pieces of a fixed size: growing never
+// copies them, so a large paste's runs take no more than their own room.
+class RunList {
+public:
+    using Run = RowStarts::Run;
+
+    std::size_t size() const { return count; }
+    Run& operator[](std::size_t index) { return pieces[index / pieceRuns][index % pieceRuns]; }
+    const Run& operator[](std::size_t index) const { return pieces[index / pieceRuns][index % pieceRuns]; }
+    Run& back() { return (*this)[count - 1]; }
+    void push_back(Run run)
+    {
+        if (count == pieces.size() * pieceRuns)
+            pieces.push_back(std::make_unique_for_overwrite<Run[]>(pieceRuns));
+        (*this)[count++] = run;
+    }
+    void clear() { count = 0; }
+    // Keeps room for the runs of a typical edit only.
+    void shrink()
+    {
+        if (pieces.size() > 1)
+            pieces.resize(1);
+    }
+
+private:
+    static constexpr std::size_t pieceRuns = 1024;
+    std::vector<std::unique_ptr<Run[]>> pieces;
+    std::size_t count = 0;
 };
 
 // The text's bytes together with the start offset of every displayed row.
@@ -148,6 +179,6 @@ private:
     // Handing out a row as one piece may move bytes between blocks; the text stays the same.
     mutable Bytes bytes;
     RowStarts rows;
-    std::vector<RowStarts::Run> rewrapped;
+    RunList rewrapped;
     mutable std::string windowAcrossGap;  // a window's bytes when they are not in one piece
 };
