@@ -231,10 +231,22 @@ std::size_t convertUnits(std::u16string_view utf16, char* out)
                                                 _mm_cmpeq_epi16(chunk, _mm_set1_epi16('\n')));
             plain = _mm_andnot_si128(_mm_or_si128(breaks, _mm_cmpeq_epi16(chunk, _mm_setzero_si128())), plain);
         }
-        if (_mm_movemask_epi8(plain) == 0xFFFF) {
+        const auto plainUnits = static_cast<unsigned>(_mm_movemask_epi8(plain));
+        if (plainUnits == 0xFFFF) {
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + written), _mm_packus_epi16(chunk, chunk));
             at += 8;
             written += 8;
+            continue;
+        }
+        // The plain units before the first other one are stored whole where
+        // all 8 bytes land on units already read, then that one goes alone.
+        if (written + 8 <= 2 * at) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + written), _mm_packus_epi16(chunk, chunk));
+            const auto leading = static_cast<std::size_t>(__builtin_ctz(~plainUnits)) / 2;
+            at += leading;
+            written += leading;
+            if (!single())
+                return written;
             continue;
         }
         for (const std::size_t end = at + 8; at < end;) {
