@@ -8,10 +8,8 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 PROGRAM=${1:-$ROOT/build/app/kladdo}
-if [ -z "${KLADDO_BENCH_SESSION_BUS:-}" ]; then
-    exec env KLADDO_BENCH_SESSION_BUS=1 dbus-run-session -- bash "$0" "$@"
-fi
 source "$ROOT/tests/e2e/lib.bash"
+run_on_own_session_bus "$@"
 
 start_display
 size=104857600

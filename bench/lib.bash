@@ -19,3 +19,19 @@ await_idle() {
         [ "$before" = "$after" ] && return
     done
 }
+
+# Prints the CPU milliseconds of opening the file at the path $1 through the
+# Open dialog: from the Return that confirms it until the program is idle.
+open_through_dialog() {
+    xdotool key --clearmodifiers alt+odiaeresis
+    await_window "Öffnen"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$1"
+    await_idle 0.3
+    local start
+    start=$(cpu_ns)
+    xdotool key Return
+    await_window_gone "Öffnen"
+    await_idle 0.3
+    awk -v ns="$(($(cpu_ns) - start))" 'BEGIN { printf "%.1f\n", ns / 1e6 }'
+}

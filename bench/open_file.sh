@@ -23,19 +23,7 @@ make_file() {
 }
 
 # Prints the CPU milliseconds of opening the file $1.
-open_file() {
-    xdotool key --clearmodifiers alt+odiaeresis
-    await_window "Öffnen"
-    xdotool key ctrl+a
-    xdotool type --delay 20 "$E2E_HOME/$1"
-    await_idle 0.3
-    local start
-    start=$(cpu_ns)
-    xdotool key Return
-    await_window_gone "Öffnen"
-    await_idle 0.3
-    awk -v ns="$(($(cpu_ns) - start))" 'BEGIN { printf "%.1f\n", ns / 1e6 }'
-}
+open_file() { open_through_dialog "$E2E_HOME/$1"; }
 
 start_display
 start_kladdo "$PROGRAM"

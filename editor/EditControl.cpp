@@ -189,10 +189,16 @@ EditControl::Offset EditControl::caretDisplayColumn() const
     return impl->caretColumn();
 }
 
-EditControl::Offset EditControl::offsetFromRowColumn(Offset row, Offset column) const
+EditControl::Offset EditControl::offsetFromRowColumn(Offset row, Offset column, bool inCell) const
 {
     row = std::clamp<Offset>(row, 0, impl->rowCount() - 1);
-    return impl->atColumn(row, column).first;
+    return impl->atColumn(row, column, inCell).first;
+}
+
+EditControl::Offset EditControl::columnOf(Offset row, Offset offset) const
+{
+    row = std::clamp<Offset>(row, 0, impl->rowCount() - 1);
+    return impl->columnIn(row, std::clamp(offset, impl->rowStart(row), impl->rowEnd(row)));
 }
 
 void EditControl::setChangeHandler(std::function<void()> handler)

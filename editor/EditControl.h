@@ -73,8 +73,14 @@ public:
     // upper row, while every query still reports the lower row.
     Offset caretDisplayRow() const;
     Offset caretDisplayColumn() const;
-    // Offset for a click at (row, column); past the row's end gives the end of its content.
-    Offset offsetFromRowColumn(Offset row, Offset column) const;
+    // Columns count cells as drawn: a tab reaches the next multiple of 8
+    // columns from its row's start.
+    // Offset for a click at (row, column): the character boundary nearest to
+    // column, or with inCell the character drawn over that cell; past the
+    // row's end gives the end of its content.
+    Offset offsetFromRowColumn(Offset row, Offset column, bool inCell = false) const;
+    // The column at which offset, on row or at its end, is drawn.
+    Offset columnOf(Offset row, Offset offset) const;
 
     // Runs after every change of text, caret or selection, and when drawing is
     // switched back on; the text area repaints from it.

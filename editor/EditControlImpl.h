@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <optional>
@@ -55,15 +56,50 @@ public:
     Offset snapForward(Offset offset) const { return isInsidePair(offset) ? offset + 1 : offset; }
 
     Offset displayRow() const { return caretShownAtRowEnd && isSoftBreak(caret) ? rowOf(caret) - 1 : rowOf(caret); }
-    Offset caretColumn() const { return caret - rowStart(displayRow()); }
+    Offset caretColumn() const { return columnIn(displayRow(), caret); }
 
-    // Caret at the goal column of row, shown at the row's end when it falls on a soft break.
-    std::pair<Offset, bool> atColumn(Offset row, Offset column) const
+    // Where offset, on row or at its end, is drawn: tabs reach their stop.
+    // Hanging blanks make a row as long as the text, so its bytes are walked
+    // where they lie, a tab-free piece in one step.
+    Offset columnIn(Offset row, Offset offset) const
+    {
+        Offset column = 0;
+        text.storage().forEachPiece(rowStart(row), offset, [&column](const char* first, const char* last) {
+            const auto size = static_cast<std::size_t>(last - first);
+            if (std::memchr(first, '\t', size) == nullptr) {
+                column += static_cast<Offset>(size);
+                return;
+            }
+            for (const char* at = first; at != last; ++at)
+                column = wraprule::columnAfter(*at, column);
+        });
+        return column;
+    }
+
+    // The offset drawn at column of row: the boundary nearest to it, or with
+    // inCell the character whose cells hold it; shown at the row's end when
+    // it falls on a soft break.
+    std::pair<Offset, bool> atColumn(Offset row, Offset column, bool inCell = false) const
     {
         const Offset start = rowStart(row);
         const Offset end = contentEnd(row);
-        if (column < end - start)
-            return {start + std::max<Offset>(column, 0), false};
+        column = std::max<Offset>(column, 0);
+        // The character drawn over column is among the first column + 1.
+        Offset at = start;
+        Offset drawn = 0;
+        std::optional<Offset> found;
+        text.storage().forEachPiece(start, std::min(end, start + column + 1), [&](const char* first, const char* last) {
+            for (const char* byte = first; byte != last && !found; ++byte, ++at) {
+                const Offset next = wraprule::columnAfter(*byte, drawn);
+                if (column < next && (inCell || column - drawn <= next - column))
+                    found = at;
+                else if (column < next && at + 1 < end)
+                    found = at + 1;
+                drawn = next;
+            }
+        });
+        if (found)
+            return {*found, false};
         const bool soft = row + 1 < rowCount() && !rowEndsWithHardBreak(row);
         return {end, soft};
     }

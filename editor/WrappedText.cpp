@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -157,6 +158,11 @@ std::string_view GrowingText::Source::window(Offset from, Offset to) const
 // needs no byte past the line's CR LF.
 void GrowingText::wrapNewBytes()
 {
+    bool tabs = false;
+    bytes.forEachPiece(wrapped, bytes.size(), [&tabs](const char* first, const char* last) {
+        tabs = tabs || std::memchr(first, '\t', static_cast<std::size_t>(last - first)) != nullptr;
+    });
+    noteTabs(wrapped, tabs);
     forEachLineBreak(bytes, wrapped, bytes.size(), afterCarriageReturn,
                      [this](Offset carriageReturn) { wrapLineBreak(carriageReturn); });
     wrapped = bytes.size();
@@ -168,19 +174,38 @@ void GrowingText::appendPendingRows()
     pendingCount = 0;
 }
 
+// A line that wraps, or may as it holds a tab. Its bytes are nearly always
+// in one block, and hold no CR LF: its rows are found there, without the
+// wrap rule's window and checks for line breaks, and only a line of a block
+// with tabs is looked at for them.
 void GrowingText::wrapLongLine(Offset carriageReturn)
 {
-    appendPendingRows();
     assert(carriageReturn + 1 < bytes.size());
-    while (carriageReturn - rowStart > width) {
-        const wraprule::RowEnd end = wraprule::endOfRow(Source{*this}, rowStart, width);
-        rows.append(end.next, end.cut);
-        rowStart = end.next;
-        if (rowStart == carriageReturn + 2)
-            return;
+    const Offset lineEnd = carriageReturn + 2;
+    const char* line = bytes.inOnePiece(rowStart, carriageReturn);
+    if (line == nullptr) {
+        appendPendingRows();
+        while (rowStart != lineEnd) {
+            const wraprule::RowEnd end = wraprule::endOfRow(Source{*this}, rowStart, width);
+            rows.append(end.next, end.cut);
+            rowStart = end.next;
+        }
+        return;
     }
-    rows.append(carriageReturn + 2, false);
-    rowStart = carriageReturn + 2;
+    const auto size = static_cast<std::size_t>(carriageReturn - rowStart);
+    const bool tabs = rowStart < tabFreeFrom && std::memchr(line, '\t', size) != nullptr;
+    const Offset lineStart = rowStart;
+    for (std::size_t row = 0; row != size + 2;) {
+        const wraprule::RowEnd end = wraprule::endOfRowInLine(line + row, size - row, width, tabs);
+        row += static_cast<std::size_t>(end.next);
+        if (end.cut) {
+            appendPendingRows();
+            rows.append(lineStart + static_cast<Offset>(row), true);
+        } else {
+            appendRow(lineStart + static_cast<Offset>(row));
+        }
+    }
+    rowStart = lineEnd;
 }
 
 void GrowingText::wrappedTo(Offset end)

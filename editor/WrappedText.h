@@ -31,14 +31,21 @@ public:
     // there; then where the bytes given end, which is not after a CR.
     void wrapLineBreak(Offset carriageReturn)  // inline: a load calls it for every line
     {
-        if (carriageReturn - rowStart > width) {
+        if (carriageReturn - rowStart > width || rowStart < tabFreeFrom) {
             wrapLongLine(carriageReturn);
             return;
         }
         rowStart = carriageReturn + 2;
-        pendingRows[pendingCount++] = rowStart;
-        if (pendingCount == pendingCapacity)
-            appendPendingRows();
+        appendRow(rowStart);
+    }
+    // For that reader, before it gives the line breaks of the bytes from
+    // offset from to the end: whether those bytes hold a tab.
+    void noteTabs(Offset from, bool any)
+    {
+        if (any)
+            tabFreeFrom = tabFreeNowhere;
+        else if (tabFreeFrom == tabFreeNowhere)
+            tabFreeFrom = from;
     }
     void wrappedTo(Offset end);
     void finish();  // the rows after the last line break; nothing may be added afterwards
@@ -47,6 +54,13 @@ private:
     friend class WrappedText;
 
     void wrapLongLine(Offset carriageReturn);
+    // A row not after a cut, taken into rows with a batch.
+    void appendRow(Offset start)
+    {
+        pendingRows[pendingCount++] = start;
+        if (pendingCount == pendingCapacity)
+            appendPendingRows();
+    }
     void appendPendingRows();
 
     // The wrap rule's view of the bytes so far.
@@ -62,12 +76,16 @@ private:
     RowStarts rows;
     Offset wrapped = 0;   // bytes looked at by wrapNewBytes
     Offset rowStart = 0;  // the row being wrapped
-    // Starts of rows after short lines, taken into rows a batch at a time.
+    // Starts of rows not after a cut, taken into rows a batch at a time.
     // The count is an int so that storing a start cannot change it.
     static constexpr int pendingCapacity = 512;
     std::array<Offset, pendingCapacity> pendingRows;
     int pendingCount = 0;
     bool afterCarriageReturn = false;
+    // No byte from here on is a tab, so a line there that ends within the
+    // width is one row. Tabs are rare: the short lines' fast way stays.
+    static constexpr Offset tabFreeNowhere = INT64_MAX;
+    Offset tabFreeFrom = 0;
     mutable std::string windowAcrossBlocks;
 };
 

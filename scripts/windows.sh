@@ -8,7 +8,7 @@
 #   scripts/windows.sh [--no-setup]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ "${1:-}" = --no-setup ] || scripts/setup.sh
+[ "${1:-}" = --no-setup ] || scripts/setup.sh windows
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/kladdo/qt6-mingw-6.4.2
 qt=${KLADDO_QT_WINDOWS:-$cache}

@@ -279,7 +279,7 @@ QRect MemoAccessible::characterRect(int offset) const
     if (offset < 0 || offset > characterCount())
         return {};
     const Offset row = control.lineFromChar(offset);
-    const QRect cell = memo()->cellRect(row, offset - control.lineIndex(row));
+    const QRect cell = memo()->characterCells(row, offset);
     return QRect(memo()->viewport()->mapToGlobal(cell.topLeft()), cell.size());
 }
 
@@ -304,10 +304,9 @@ QRect MemoAccessible::rangeRect(int startOffset, int endOffset) const
         const Offset rowStart = control.lineIndex(row);
         const Offset next = control.lineIndex(row + 1);
         const Offset rowLast = next < 0 ? length : next - 1;
-        const Offset from = std::max(start, rowStart) - rowStart;
-        const Offset to = std::min(end, rowLast) - rowStart;
-        widest = std::max(widest, to);
-        cells |= memo()->cellRect(row, from) | memo()->cellRect(row, to);
+        const Offset last = std::min(end, rowLast);
+        widest = std::max(widest, control.columnOf(row, last));
+        cells |= memo()->characterCells(row, std::max(start, rowStart)) | memo()->characterCells(row, last);
     };
     for (Offset row = firstRow; row <= lastRow && row < firstRow + rowReach; ++row)
         addRow(row);

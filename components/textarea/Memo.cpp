@@ -8,6 +8,7 @@
 #include "MemoText.h"
 #include "TextOffer.h"
 #include "Windows1252.h"
+#include "WrapRule.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -229,7 +230,16 @@ Offset TMemo::offsetAt(QPoint position, bool nearestBoundary) const
                                           m_editControl.lineCount() - 1);
     const int x = position.x() - leftMargin + (nearestBoundary ? cellWidth / 2 : 0);
     const Offset column = std::max(floorDivide(x, cellWidth), 0);
-    return m_editControl.offsetFromRowColumn(row, column);
+    return m_editControl.offsetFromRowColumn(row, column, !nearestBoundary);
+}
+
+QRect TMemo::characterCells(Offset row, Offset offset) const
+{
+    const Offset from = m_editControl.columnOf(row, offset);
+    const Offset next = m_editControl.lineIndex(row + 1);
+    const bool onRow = offset < (next < 0 ? m_editControl.textLength() : next);
+    const Offset to = onRow ? m_editControl.columnOf(row, offset + 1) : from + 1;
+    return cellRect(row, from).united(cellRect(row, std::max(from, to - 1)));
 }
 
 // --- Reacting to the core ---
@@ -417,9 +427,12 @@ void TMemo::paintRow(QPainter& painter, Offset row, int y) const
         selectedTo = std::clamp<Offset>(m_editControl.selEnd() - start, 0, length);
     }
     const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    // Columns, as a tab reaches its stop.
+    const Offset columnFrom = wraprule::columnAt(text, static_cast<std::size_t>(selectedFrom));
+    const Offset columnTo = wraprule::columnAt(text, static_cast<std::size_t>(selectedTo));
     if (selectedFrom < selectedTo) {
-        const int x = leftMargin + clampToInt(selectedFrom) * cellWidth;
-        painter.fillRect(QRect(x, y, clampToInt(selectedTo - selectedFrom) * cellWidth, m_lineHeight),
+        const int x = leftMargin + clampToInt(columnFrom) * cellWidth;
+        painter.fillRect(QRect(x, y, clampToInt(columnTo - columnFrom) * cellWidth, m_lineHeight),
                          palette().color(group, QPalette::Highlight));
     }
 
@@ -428,8 +441,8 @@ void TMemo::paintRow(QPainter& painter, Offset row, int y) const
     paintCells(painter, text.substr(0, static_cast<std::size_t>(selectedFrom)), 0, baseline, normal);
     paintCells(painter,
                text.substr(static_cast<std::size_t>(selectedFrom), static_cast<std::size_t>(selectedTo - selectedFrom)),
-               selectedFrom, baseline, palette().color(group, QPalette::HighlightedText));
-    paintCells(painter, text.substr(static_cast<std::size_t>(selectedTo)), selectedTo, baseline, normal);
+               columnFrom, baseline, palette().color(group, QPalette::HighlightedText));
+    paintCells(painter, text.substr(static_cast<std::size_t>(selectedTo)), columnTo, baseline, normal);
 }
 
 // One glyph run for a piece of a row in one colour, every glyph placed on its
@@ -445,12 +458,14 @@ void TMemo::paintCells(QPainter& painter, std::string_view cells, Offset firstCo
     glyphs.reserve(static_cast<qsizetype>(cells.size()));
     positions.reserve(static_cast<qsizetype>(cells.size()));
     painter.setPen(color);
+    Offset column = firstColumn;
     for (std::size_t index = 0; index < cells.size(); ++index) {
         const auto byte = static_cast<unsigned char>(cells[index]);
-        const int x = leftMargin + clampToInt(firstColumn + static_cast<Offset>(index)) * cellWidth;
+        const int x = leftMargin + clampToInt(column) * cellWidth;
+        column = wraprule::columnAfter(cells[index], column);
         const char32_t codePoint = windows1252::toCodePoint(byte);
         if (codePoint < 0x20)
-            continue;   // a tab or control character shows as an empty cell
+            continue;   // a tab or control character shows as empty cells
         if (m_cellGlyphs[byte] != 0) {
             glyphs.push_back(m_cellGlyphs[byte]);
             positions.push_back(QPointF(x, 0));

@@ -73,6 +73,8 @@ public:
     int topRow() const;
     int visibleRows() const;                // rows shown completely, at least 1
     QRect cellRect(EditControl::Offset row, EditControl::Offset column) const;
+    // The cells the character at offset on row covers, a tab all up to its stop; one past the row's end.
+    QRect characterCells(EditControl::Offset row, EditControl::Offset offset) const;
     // The offset a click at position gives; nearestBoundary: the nearer side of the cell.
     EditControl::Offset offsetAt(QPoint position, bool nearestBoundary) const;
 

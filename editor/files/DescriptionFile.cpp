@@ -182,6 +182,7 @@ FileText readText(const FileDescriptor& file, std::size_t size, const EditContro
             done = true;
             result.cutAtNul = true;
         }
+        text.noteTabs(base, std::memchr(block, '\t', length) != nullptr);
         carriageReturnHeld = !done && length > 0 && block[length - 1] == '\r';
         length -= carriageReturnHeld ? 1 : 0;
 

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "EditControl.h"
 #include "Exceptions.h"
+#include "ExpectedTexts.h"
 #include "FailureBox.h"
 #include "Fonts.h"
 #include "GuiTest.h"
@@ -28,14 +29,9 @@
 #include <memory>
 #include <string>
 
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
-const QString notice = QStringLiteral("Maximale Zeilenlänge 42 Zeichen");
+const QString notice = QString::fromStdString(expected::notice);
 
 // Records every modal window and menu that shows up and closes it again
 // right away, so an unexpected question fails the test instead of hanging it.
@@ -243,8 +239,7 @@ TEST_F(MainWindowTest, hintPanelIsABlankWhileTheNewMenuIsOpen)
 
 TEST_F(MainWindowTest, newMenuOpensBelowTheButtonAndItsChoiceLeavesThePositionPanelAlone)
 {
-    const std::string templateText = "\r\n   Programname : \r\n       Version : \r\n        Author : \r\n"
-                                     "     Copyright : \r\n      Addresse : \r\n\r\n";
+    const std::string& templateText = expected::templateText;
     const struct {
         const char* name;
         QString typed;

@@ -1,9 +1,10 @@
 #include "Unit1.h"
 
-#include "FileDialogDriver.h"
 #include "Application.h"
 #include "EditControl.h"
+#include "ExpectedTexts.h"
 #include "FailureBox.h"
+#include "FileDialogDriver.h"
 #include "GuiTest.h"
 #include "Memo.h"
 #include "RxSpeedButton.h"
@@ -181,20 +182,21 @@ TEST_F(OpenSaveTest, failuresReportTheFullPathAndLeaveTextAndDiskAlone)
         QString report;
     };
     const QString longName = path(std::string(256, 'x').c_str());
-    // The path as the system writes it: with backslashes on Windows.
-    const auto shown = [this](const char* name) { return QDir::toNativeSeparators(path(name)); };
+    // The failure box's caption and message, with the path as the system
+    // writes it: with backslashes on Windows.
+    const auto report = [](const std::string& message, const QString& path) {
+        return QStringLiteral("Kladdo: ")
+               + QString::fromStdString(expected::withPath(message, QDir::toNativeSeparators(path).toStdString()))
+               + QStringLiteral(".");
+    };
     const Case cases[] = {
         {"open a missing file", form->RxSpeedButton2, path("fehlt.diz"),
-         QStringLiteral("Kladdo: Kann Datei ") + shown("fehlt.diz") + QStringLiteral(" nicht öffnen.")},
+         report(expected::openFailure, path("fehlt.diz"))},
         {"save into a missing folder", form->RxSpeedButton3, path("kein Ordner/FILE_ID.DIZ"),
-         QStringLiteral("Kladdo: Kann Datei ") + shown("kein Ordner/FILE_ID.DIZ")
-             + QStringLiteral(" nicht erstellen.")},
+         report(expected::createFailure, path("kein Ordner/FILE_ID.DIZ"))},
         // Longer than any folder here takes: the dialog itself would stay open without a word.
-        {"save under too long a name", form->RxSpeedButton3, longName,
-         QStringLiteral("Kladdo: Kann Datei ") + QDir::toNativeSeparators(longName)
-             + QStringLiteral(" nicht erstellen.")},
-        {"open too long a name", form->RxSpeedButton2, longName,
-         QStringLiteral("Kladdo: Kann Datei ") + QDir::toNativeSeparators(longName) + QStringLiteral(" nicht öffnen.")},
+        {"save under too long a name", form->RxSpeedButton3, longName, report(expected::createFailure, longName)},
+        {"open too long a name", form->RxSpeedButton2, longName, report(expected::openFailure, longName)},
     };
     form->Memo1->control().setText("bleibt");
     for (const Case& c : cases) {

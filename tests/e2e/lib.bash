@@ -10,6 +10,14 @@ KLADDO_PID=""
 E2E_HOME=""
 HELPER_PIDS=()
 
+# Runs the calling script again inside a session bus of its own, so that the
+# accessibility bus, the program and a screen reader it starts meet no one
+# else's: call it right after sourcing this file, with the script's "$@".
+run_on_own_session_bus() {
+    [ -z "${KLADDO_OWN_SESSION_BUS:-}" ] || return 0
+    exec env KLADDO_OWN_SESSION_BUS=1 dbus-run-session -- bash "$0" "$@"
+}
+
 xdpyinfo_quiet() {
     xdpyinfo >/dev/null 2>&1
 }
@@ -32,8 +40,8 @@ start_display() {
     unset QT_QPA_PLATFORM
 }
 
-# Starts the accessibility bus of this session (run the script inside
-# dbus-run-session) and waits until it answers.
+# Starts the accessibility bus of this session (the script runs on its own
+# session bus: run_on_own_session_bus) and waits until it answers.
 start_accessibility_bus() {
     /usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_HOME/at-spi.log" 2>&1 &
     stop_on_exit $!
@@ -215,13 +223,21 @@ stop_on_exit() {
     HELPER_PIDS+=("$@")
 }
 
+process_gone() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
 stop_all() {
     local pid
-    for pid in "${HELPER_PIDS[@]}"; do
+    local pids=("${HELPER_PIDS[@]}" $KLADDO_PID $XVFB_PID)
+    for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
-    [ -n "$KLADDO_PID" ] && kill "$KLADDO_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    [ -n "$E2E_HOME" ] && rm -rf "$E2E_HOME"
+    # A screen reader or speech server writes into the home folder as it
+    # goes: the folder can go only after them.
+    for pid in "${pids[@]}"; do
+        wait_until 10 process_gone "$pid" || true
+    done
+    [ -z "$E2E_HOME" ] || wait_until 10 rm -rf "$E2E_HOME" || echo "could not remove $E2E_HOME" >&2
 }
 trap stop_all EXIT

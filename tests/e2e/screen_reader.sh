@@ -12,10 +12,8 @@
 BINARY=$1
 ARTIFACTS=$2
 HERE=$(cd "$(dirname "$0")" && pwd)
-if [ -z "${KLADDO_OWN_BUS:-}" ]; then
-    exec env KLADDO_OWN_BUS=1 dbus-run-session -- bash "$0" "$@"
-fi
 source "$HERE/lib.bash"
+run_on_own_session_bus "$@"
 
 # Speech comes late on a loaded machine; nothing waits this long when it
 # comes. A survey of a build that misses many utterances waits less for each.

@@ -5,10 +5,8 @@
 # EditableText interface (checked by tests/e2e/text_accessibility.py).
 BINARY=$1
 ARTIFACTS=$2
-if [ -z "${KLADDO_E2E_SESSION_BUS:-}" ]; then
-    exec env KLADDO_E2E_SESSION_BUS=1 dbus-run-session -- bash "$0" "$@"
-fi
 source "$(dirname "$0")/lib.bash"
+run_on_own_session_bus "$@"
 trap 'fail "stopped at line $LINENO: $BASH_COMMAND"' ERR
 
 start_accessible_kladdo "$BINARY"

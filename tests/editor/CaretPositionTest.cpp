@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct PositionCase {
     std::string position;
 };
 
+void PrintTo(const PositionCase& position, std::ostream* out)
+{
+    *out << position.name;
+}
+
 class CaretPosition : public testing::TestWithParam<PositionCase> {};
 
 TEST_P(CaretPosition, showsLineAndColumnOfSelectionStart)
@@ -51,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CaretPosition,
                                          PositionCase{"endOfSoftRow", wrapped, 40, 40, "1: 41"},
                                          PositionCase{"selectionShowsLowerEnd", "abc\r\ndefgh", 9, 6, "2: 2"},
                                          PositionCase{"selectionToTheRight", "abc\r\ndefgh", 1, 9, "1: 2"},
+                                         PositionCase{"aTabIsOneColumn", "a\t\tb", 3, 3, "1: 4"},
                                          PositionCase{"tenthLine", lines(12), 9 * 6, 9 * 6, "10: 1"},
                                          PositionCase{"manyDigits", lines(119) + std::string(41, 'z'), 119 * 6 + 41,
                                                       119 * 6 + 41, "120: 42"}),

@@ -1,6 +1,7 @@
 #include "DescriptionText.h"
 
 #include "EditControl.h"
+#include "ExpectedTexts.h"
 #include "TextEditing.h"
 
 #include <gtest/gtest.h>
@@ -9,20 +10,11 @@
 
 namespace {
 
-const std::string templateText = "\r\n"
-                                 "   Programname : \r\n"
-                                 "       Version : \r\n"
-                                 "        Author : \r\n"
-                                 "     Copyright : \r\n"
-                                 "      Addresse : \r\n"
-                                 "\r\n";
+using expected::templateText;
 
-const std::string templateAfterOpenLine = "\r\n"
-                                          "   Programname : \r\n"
-                                          "       Version : \r\n"
-                                          "        Author : \r\n"
-                                          "     Copyright : \r\n"
-                                          "      Addresse : \r\n";
+// After a line without its break the template's first break ends that line,
+// and its last line is left out.
+const std::string templateAfterOpenLine = templateText.substr(0, templateText.size() - 2);
 
 const std::string longLine = std::string(100, 'x');  // three displayed rows
 

@@ -7,9 +7,16 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
+
+// In the namespace of EditControl, where gtest looks for it.
+void PrintTo(const EditControl::TextChange& change, std::ostream* out)
+{
+    *out << "{from " << change.from << ", removed " << change.removed << ", inserted " << change.inserted << '}';
+}
 
 namespace {
 
@@ -37,6 +44,11 @@ struct WrapCase {
     std::string text;
     Rows rows;
 };
+
+void PrintTo(const WrapCase& wrap, std::ostream* out)
+{
+    *out << wrap.name;
+}
 
 class WrapRule : public testing::TestWithParam<WrapCase> {};
 
@@ -76,6 +88,26 @@ INSTANTIATE_TEST_SUITE_P(
                              42,
                              repeated('x', 42) + "\r\n" + repeated('y', 43),
                              {repeated('x', 42) + "\r\n", repeated('y', 42), "y"}}),
+    [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+
+// A tab reaches the next multiple of 8 columns from its row's start.
+INSTANTIATE_TEST_SUITE_P(
+    Tabs, WrapRule,
+    testing::Values(
+        WrapCase{"tabsMakeAShortLineWrap", 42, "Version:\t\t\t\t1.0 neu", {"Version:\t\t\t\t", "1.0 neu"}},
+        WrapCase{"lastNonBlankAtColumnFortyTwoFits", 42, "\t\t\t\t\txy", {"\t\t\t\t\txy"}},
+        WrapCase{"wordPastColumnFortyTwoAfterTabsMovesDown", 42, "\t\t\t\t\txyz", {"\t\t\t\t\t", "xyz"}},
+        WrapCase{"tabPastTheWidthHangs", 42, repeated('a', 41) + "\tb", {repeated('a', 41) + "\t", "b"}},
+        WrapCase{"blanksAndTabsHangTogether", 42, repeated('a', 40) + " \t  \tb", {repeated('a', 40) + " \t  \t", "b"}},
+        WrapCase{
+            "tabsHangBeforeALineBreak", 42, repeated('a', 42) + "\t\t\r\nb", {repeated('a', 42) + "\t\t\r\n", "b"}},
+        WrapCase{"tabStopsCountFromTheRowsStart",
+                 42,
+                 repeated('a', 38) + " bbbbb\t" + repeated('c', 34),
+                 {repeated('a', 38) + " ", "bbbbb\t" + repeated('c', 34)}},
+        WrapCase{
+            "wordAfterATabIsCutAtTheWidth", 42, "\t" + repeated('w', 50), {"\t", repeated('w', 42), repeated('w', 8)}},
+        WrapCase{"tabFillingTheLastColumnsFits", 42, repeated('a', 33) + "\t12", {repeated('a', 33) + "\t12"}}),
     [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
 
 TEST(EditControl, startsEmptyWithOneRow)
@@ -428,6 +460,42 @@ TEST(EditControl, clickPositions)
     EXPECT_EQ(control.caretDisplayRow(), 1);
 }
 
+// Columns as drawn: a tab covers the cells up to its stop.
+TEST(EditControl, tabsCoverTheirCellsForTheCaretClicksAndTheGoalColumn)
+{
+    // rows: "ab\tcd\r\n" (0; the tab covers columns 2 to 7) | "0123456789xyz" (7)
+    EditControl control;
+    TextEditing editing(control);
+    control.setText("ab\tcd\r\n0123456789xyz");
+    struct Case {
+        Offset offset, column;
+    };
+    for (const Case& c : {Case{2, 2}, Case{3, 8}, Case{4, 9}, Case{5, 10}}) {
+        EXPECT_EQ(control.columnOf(0, c.offset), c.column) << c.offset;
+        control.select(c.offset, c.offset);
+        EXPECT_EQ(control.caretDisplayColumn(), c.column) << c.offset;
+    }
+    struct Click {
+        Offset column;
+        bool inCell;
+        Offset offset;
+    };
+    for (const Click& c : {Click{5, false, 2}, Click{6, false, 3}, Click{8, false, 3}, Click{9, false, 4},
+                           Click{7, true, 2}, Click{8, true, 3}, Click{30, false, 5}}) {
+        EXPECT_EQ(control.offsetFromRowColumn(0, c.column, c.inCell), c.offset) << c.column << "," << c.inCell;
+    }
+
+    control.select(16, 16);  // column 9 below
+    editing.moveCaret(Move::RowUp);
+    EXPECT_EQ(control.caret(), 4);
+    control.select(13, 13);  // column 6, nearer the tab's end than its start
+    editing.moveCaret(Move::RowUp);
+    EXPECT_EQ(control.caret(), 3);
+    EXPECT_EQ(control.caretDisplayColumn(), 8);
+    editing.moveCaret(Move::RowDown);
+    EXPECT_EQ(control.caret(), 13);  // the goal column, not the one the tab gave
+}
+
 TEST(EditControl, doubleClickSelectsBlankDelimitedWord)
 {
     const std::string text = "foo bar-baz  x\r\nq";
@@ -641,6 +709,12 @@ struct RandomRun {
     // Small blocks put block boundaries into every edit, row and query.
     Offset blockBytes = EditControl::defaultBlockBytes;
 };
+
+void PrintTo(const RandomRun& run, std::ostream* out)
+{
+    *out << "width " << run.width << ", seed " << run.seed << ", capacity " << run.capacity
+         << (run.longWords ? ", long words" : "") << ", blocks of " << run.blockBytes;
+}
 
 class EditControlAgainstReference : public testing::TestWithParam<RandomRun> {};
 

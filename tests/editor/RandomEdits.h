@@ -53,15 +53,16 @@ inline testing::AssertionResult sameAsReference(const EditControl& control, cons
 }
 
 // Pieces that provoke the wrap rule and the line-break handling: lone CRs and
-// LFs anywhere, and rows that fill the width up to a CR, an LF or a blank, so
-// that an edit can pair or part a CR LF that ends a row above it. With long
+// LFs anywhere, rows that fill the width up to a CR, an LF or a blank, so
+// that an edit can pair or part a CR LF that ends a row above it, and tabs
+// between words, whose width depends on where their row starts. With long
 // words, now and then a word of hundreds of rows for edits inside it.
 inline std::string randomPiece(std::mt19937& random, int width, bool longWords = false)
 {
     auto upTo = [&](int most) { return std::uniform_int_distribution<int>(1, most)(random); };
     if (longWords && upTo(6) == 1)
         return std::string(static_cast<std::size_t>(std::uniform_int_distribution<int>(500, 5000)(random)), 'W');
-    switch (upTo(14)) {
+    switch (upTo(16)) {
     case 1: return std::string(static_cast<std::size_t>(upTo(70)), 'w');  // often longer than a row
     case 2: return std::string(static_cast<std::size_t>(upTo(50)), ' ');
     case 3: return "\r\n";
@@ -77,7 +78,14 @@ inline std::string randomPiece(std::mt19937& random, int width, bool longWords =
         const int length = std::max(1, width + upTo(3) - 3);
         return before[upTo(3) - 1] + std::string(static_cast<std::size_t>(length), 'f') + after[upTo(5) - 1];
     }
-    default: return std::string(1, "abcde  \r\n"[upTo(9) - 1]);
+    case 11:
+    case 12: {  // tabs and words around the width, tab stops counted from wherever the row starts
+        std::string row(static_cast<std::size_t>(upTo(width + 12)), 'g');
+        for (char& c : row)
+            c = "gg\t\t "[upTo(5) - 1];
+        return row;
+    }
+    default: return std::string(1, "abcde  \r\n\t"[upTo(10) - 1]);
     }
 }
 

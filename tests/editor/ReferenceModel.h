@@ -242,18 +242,22 @@ private:
     }
 
     // Row breaks inside one hard line [begin, end): the largest break after a
-    // blank, before a non-blank, whose row shows no non-blank past the width;
-    // else a cut after width characters. Each row looks no further than its
-    // first non-blank past the width, so words of thousands of characters stay
+    // blank, before a non-blank, whose row shows no non-blank past the width,
+    // a tab reaching the next multiple of 8 columns from the row's start; else
+    // a cut after width characters. Each row looks no further than its first
+    // non-blank past the width, so words of thousands of characters stay
     // affordable.
     void wrapLine(Offset begin, Offset end)
     {
         auto blankAt = [&](Offset i) { return isBlank(bytes[static_cast<std::size_t>(i)]); };
         Offset row = begin;
         while (true) {
-            Offset firstOverflow = row + width;
-            while (firstOverflow < end && blankAt(firstOverflow))
-                ++firstOverflow;
+            Offset firstOverflow = row;
+            for (Offset column = 0; firstOverflow < end; ++firstOverflow) {
+                column = bytes[static_cast<std::size_t>(firstOverflow)] == '\t' ? column / 8 * 8 + 8 : column + 1;
+                if (column > width && !blankAt(firstOverflow))
+                    break;
+            }
             if (firstOverflow >= end)
                 return;
             Offset next = -1;

@@ -33,6 +33,11 @@ struct RunCase {
     Runs runs;
 };
 
+void PrintTo(const RunCase& run, std::ostream* out)
+{
+    *out << run.name;
+}
+
 class WrappedTextRuns : public testing::TestWithParam<RunCase> {};
 
 // Only rows cut inside a word join the row before them into a run.
@@ -109,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrappedTextFarEdit,
 std::string randomPiece(std::mt19937& random, bool longWords)
 {
     auto upTo = [&](int most) { return std::uniform_int_distribution<int>(1, most)(random); };
-    switch (upTo(8)) {
+    switch (upTo(9)) {
     case 1:
         if (longWords)
             return repeated('W', std::uniform_int_distribution<int>(100, 3000)(random));
@@ -118,7 +123,8 @@ std::string randomPiece(std::mt19937& random, bool longWords)
     case 3: return "\r\n";
     case 4: return "\r";
     case 5: return "ab cd ";
-    default: return std::string(1, "xyz \n"[upTo(5) - 1]);
+    case 6: return "a\tbcd\t\te";
+    default: return std::string(1, "xyz \n\t"[upTo(6) - 1]);
     }
 }
 

@@ -78,8 +78,3 @@ inline void chooseFilter(QFileDialog& dialog, int index)
 }
 
 }  // namespace FileDialogDriver
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}

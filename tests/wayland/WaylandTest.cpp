@@ -1,8 +1,9 @@
 #include "Unit1.h"
 
-#include "FileDialogDriver.h"
 #include "Application.h"
 #include "EditControl.h"
+#include "ExpectedTexts.h"
+#include "FileDialogDriver.h"
 #include "Fonts.h"
 #include "GuiTest.h"
 #include "Label.h"
@@ -98,7 +99,7 @@ TEST_F(WaylandTest, startsWithItsSizeAndTextsAndTheCompositorPlacesIt)
     EXPECT_EQ(form->size(), QSize(362, 308));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Kladdo"));
     EXPECT_EQ(positionPanel(), QStringLiteral("1: 1"));
-    EXPECT_EQ(hintPanel(), QStringLiteral("Maximale Zeilenlänge 42 Zeichen"));
+    EXPECT_EQ(hintPanel(), QString::fromStdString(expected::notice));
     EXPECT_EQ(text(), "");
     // The window has a frame of the toolkit's own drawing here, and the
     // client area keeps its size inside it.
@@ -124,8 +125,7 @@ TEST_F(WaylandTest, typingTheTemplateAndTheCaretPanel)
     QCoreApplication::processEvents();
     EXPECT_EQ(menuCorner, QPoint(9, 46)) << "the menu opens at client point 9, 46 of the window";
     EXPECT_EQ(chosen, QStringLiteral("&Mit Vorlage"));
-    EXPECT_EQ(text(), "Hallo Welt\r\n   Programname : \r\n       Version : \r\n        Author : \r\n"
-                      "     Copyright : \r\n      Addresse : \r\n\r\n");
+    EXPECT_EQ(text(), "Hallo Welt" + expected::templateText);
 
     // The caret panel follows a key release and a click.
     QTest::keyClick(form->Memo1, Qt::Key_Up);

@@ -2,6 +2,7 @@
 
 #include "Memo.h"
 #include "MemoAnnouncer.h"
+#include "QtPrinters.h"
 #include "Windows1252.h"
 
 #include <QAccessible>
@@ -269,11 +270,11 @@ TEST_F(MemoAccessibleTest, everyBoundaryAtEveryOffsetAnswers)
 
 TEST_F(MemoAccessibleTest, rangeExtentsAreTheUnionOfTheCharacterRectangles)
 {
-    // Rows of every shape: full, soft-wrapped with a hanging blank, ended by
-    // CR LF, empty; 1300 rows, more than are looked at one by one.
+    // Rows of every shape: full, soft-wrapped with a hanging blank, with a
+    // tab, ended by CR LF, empty; 1300 rows, more than are looked at one by one.
     std::string bytes;
     for (int i = 0; i < 100; ++i)
-        bytes += "eins zwei drei vier fuenf sechs sieben acht neun zehn elf\r\n\r\n" + std::string(100, 'x') + "\r\n"
+        bytes += "eins zwei drei vier fuenf sechs sieben\tacht neun zehn elf\r\n\r\n" + std::string(100, 'x') + "\r\n"
                  + std::string(50, 'y') + " kurz\r\n";
     control().setText(bytes);
     const int length = text->characterCount();
@@ -392,6 +393,20 @@ TEST_F(MemoAccessibleTest, caretSelectionAndGeometryGoThroughTheControl)
         EXPECT_EQ(text->offsetAtPoint(rect.center()), offset);
     }
     EXPECT_EQ(text->offsetAtPoint(memo->viewport()->mapToGlobal(QPoint(-3, 5))), -1);
+}
+
+TEST_F(MemoAccessibleTest, characterExtentsFollowTabsAsTheyAreDrawn)
+{
+    control().setText("a\tb\r\nc");
+    const auto cells = [&](Offset column, int count) {
+        return QRect(memo->viewport()->mapToGlobal(memo->cellRect(0, column).topLeft()),
+                     QSize(count * TMemo::cellWidth, memo->rowHeight()));
+    };
+    EXPECT_EQ(text->characterRect(1), cells(1, 7));  // the tab, up to its stop
+    EXPECT_EQ(text->characterRect(2), cells(8, 1));
+    EXPECT_EQ(text->characterRect(3), cells(9, 1));  // the CR after it
+    EXPECT_EQ(text->offsetAtPoint(cells(5, 1).center()), 1);
+    EXPECT_EQ(text->offsetAtPoint(text->characterRect(2).center()), 2);
 }
 
 TEST_F(MemoAccessibleTest, editingIsUndoableAndRespectsReadOnly)

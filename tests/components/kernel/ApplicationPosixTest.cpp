@@ -4,6 +4,7 @@
 #include "DescriptionFile.h"
 #include "EditControl.h"
 #include "Exceptions.h"
+#include "QtPrinters.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,6 +1,7 @@
 // The glyphs and the icon as the forms load them: from the resource system,
 // through QImage, as the XPM files they are kept as.
 #include "Application.h"
+#include "QtPrinters.h"
 
 #include <QColor>
 #include <QFile>

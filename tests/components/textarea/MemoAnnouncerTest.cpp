@@ -1,6 +1,7 @@
 #include "MemoAnnouncer.h"
 
 #include "DescriptionText.h"
+#include "ExpectedTexts.h"
 #include "Memo.h"
 
 #include <QAccessible>
@@ -40,8 +41,7 @@ std::string describe(const QAccessibleEvent* event)
     }
 }
 
-const std::string templateText = "\r\n   Programname : \r\n       Version : \r\n        Author : \r\n"
-                                 "     Copyright : \r\n      Addresse : \r\n\r\n";
+using expected::templateText;
 
 // Changes made to the control from outside the text area (the New menu's
 // template, a load) reach a screen reader as one event of what they changed,

@@ -468,6 +468,23 @@ TEST_F(MemoTest, fortyTwoColumnsFitTheViewport)
     EXPECT_EQ(inkedColumns(image, lastCell.right() + 1, image.width()), 0);
 }
 
+TEST_F(MemoTest, theCharacterAfterATabIsDrawnAtTheNextStop)
+{
+    control().setText("a\tb");
+    other->setFocus();  // no caret in the picture
+    const QImage image = viewport()->grab().toImage().copy(0, 0, viewport()->width(), memo->rowHeight());
+    const QRect stop = memo->cellRect(0, 8);
+    EXPECT_EQ(inkedColumns(image, memo->cellRect(0, 1).left(), stop.left()), 0);
+    EXPECT_GT(inkedColumns(image, stop.left(), stop.right() + 1), 1);
+
+    memo->setFocus();
+    control().select(1, 2);  // the tab alone: its cells up to the stop are marked
+    const QColor highlight = memo->palette().color(QPalette::Active, QPalette::Highlight);
+    const QImage selected = viewport()->grab().toImage();
+    EXPECT_EQ(selected.pixelColor(memo->cellRect(0, 7).center()), highlight);
+    EXPECT_NE(selected.pixelColor(memo->cellRect(0, 8).center() + QPoint(0, memo->rowHeight() / 3)), highlight);
+}
+
 TEST_F(MemoTest, selectionIsHiddenWithoutFocus)
 {
     control().setText("a  d");

@@ -1,6 +1,7 @@
 #include "Label.h"
 
 #include "Fonts.h"
+#include "QtPrinters.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,5 +1,7 @@
 #include "Panel.h"
 
+#include "QtPrinters.h"
+
 #include <QImage>
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "DescriptionFile.h"
 #include "EditControl.h"
 #include "Exceptions.h"
+#include "ExpectedTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,10 @@
 
 namespace fs = std::filesystem;
 
-inline const std::string openFailure = "Kann Datei %s nicht öffnen";
-inline const std::string createFailure = "Kann Datei %s nicht erstellen";
-inline const std::string writeFailure = "Stream-Write-Fehler ";
-inline const std::string capacityFailure = "Text überschreitet Memo-Kapazität";
+using expected::capacityFailure;
+using expected::createFailure;
+using expected::openFailure;
+using expected::writeFailure;
 
 // A path as the messages show it: UTF-8.
 inline std::string utf8(const fs::path& path)
@@ -35,8 +36,7 @@ inline std::string utf8(const fs::path& path)
 
 inline std::string withPath(const std::string& pattern, const fs::path& path)
 {
-    const auto place = pattern.find("%s");
-    return pattern.substr(0, place) + utf8(path) + pattern.substr(place + 2);
+    return expected::withPath(pattern, utf8(path));
 }
 
 // Every byte a description can hold, CR and LF only as a pair.

@@ -154,6 +154,12 @@ TEST_F(DescriptionFileTest, everyMixOfBlocksGivesTheTextAndRowsOfTheWholeFile)
         },
         [](std::mt19937& random) { return std::string(std::uniform_int_distribution<int>(0, 50)(random), 'l') + "\n"; },
         [](std::mt19937& random) { return std::string(std::uniform_int_distribution<int>(0, 50)(random), 'r') + "\r"; },
+        [](std::mt19937& random) {  // short lines that tabs make wider than a row, and tabs at the row's end
+            std::string line(std::uniform_int_distribution<int>(0, 44)(random), 't');
+            for (char& byte : line)
+                byte = "t\t "[std::uniform_int_distribution<int>(0, 2)(random)];
+            return line + "\r\n";
+        },
         [](std::mt19937&) { return std::string(300, '\n'); },  // more lone breaks than the room of a block
         [](std::mt19937&) { return std::string(70000, 'x'); },  // a word over more than a block
         [](std::mt19937& random) {  // anything
