@@ -304,8 +304,29 @@ void WrappedText::replace(Offset position, Offset removeLength, std::string_view
     rewrapped.push_back(head);
     Offset lastRun = rows.runCount() - 1;
     Offset oldRun = -1;
+    // A row that starts in the inserted bytes, on a line whose CR LF is
+    // among them too, is found in them as a load finds it: a large paste's
+    // rows need neither the edited view nor a search per row for its breaks.
+    const bool insertHasTabs = std::memchr(insert.data(), '\t', insert.size()) != nullptr;
+    std::size_t lineEnd = 0;  // in insert: the CR of the next CR LF, or npos
+    bool lineEndKnown = false;
+    auto endOfRow = [&](Offset start) {
+        if (start >= position && start < insertEnd) {
+            const auto from = static_cast<std::size_t>(start - position);
+            if (!lineEndKnown || (lineEnd != std::string_view::npos && lineEnd < from)) {
+                lineEnd = insert.find("\r\n", from);
+                lineEndKnown = true;
+            }
+            if (lineEnd != std::string_view::npos) {
+                const wraprule::RowEnd inLine = wraprule::endOfRowInLine(insert.data() + from, lineEnd - from,
+                                                                         wrapWidth, insertHasTabs);
+                return wraprule::RowEnd{start + inLine.next, inLine.cut};
+            }
+        }
+        return wraprule::endOfRow(after, start, wrapWidth);
+    };
     wraprule::RowEnd end{head.start + head.cuts * wrapWidth};
-    while ((end = wraprule::endOfRow(after, end.next, wrapWidth)).next >= 0) {
+    while ((end = endOfRow(end.next)).next >= 0) {
         Offset cutsAhead = 0;
         if (end.next >= insertEnd) {
             // The same bytes before the edit, in the old run holding them:
