@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QKeySequence>
-#include <QShortcut>
 
 namespace {
 
@@ -101,8 +100,7 @@ void TForm1::wireEvents()
         connect(button, &TRxSpeedButton::clicked, this,
                 guarded([this, button, click = entry.click] { (this->*click)(button); }));
         if (entry.shortcut != QKeyCombination())
-            connect(new QShortcut(QKeySequence(entry.shortcut), this), &QShortcut::activated, button,
-                    &TRxSpeedButton::click);
+            button->setShortCut(QKeySequence(entry.shortcut));
     }
 }
 

@@ -68,12 +68,17 @@ public:
         return {pressAction()};
     }
 
+    // As AT-SPI readers split a key binding: the mnemonic, the path to it
+    // (none: the button is reached directly) and the shortcut, each its own
+    // field, so that the shortcut is spoken with the button.
     QStringList keyBindingsForAction(const QString& action) const override
     {
         const QString accelerator = button()->accelerator();
-        if (!actionNames().contains(action) || accelerator.isEmpty())
+        const QKeySequence shortCut = button()->shortCut();
+        if (!actionNames().contains(action) || (accelerator.isEmpty() && shortCut.isEmpty()))
             return {};
-        return {QStringLiteral("Alt+") + accelerator.toUpper()};
+        return {accelerator.isEmpty() ? QString() : QStringLiteral("Alt+") + accelerator.toUpper(), QString(),
+                shortCut.toString(QKeySequence::PortableText)};
     }
 
     // Queued: the press may open a modal loop, and the caller waits for the answer.
@@ -184,10 +189,11 @@ public:
         : QObject(&menu)
     {
         connect(&menu, &QMenu::aboutToShow, this, [&menu] {
-            // Read after the name and role: what the menu offers.
+            // Read after the name and role: what the menu offers now; a
+            // greyed item is no choice.
             QStringList items;
             for (const QAction* action : menu.actions()) {
-                if (action->isVisible() && !action->isSeparator())
+                if (action->isVisible() && action->isEnabled() && !action->isSeparator())
                     items.append(withoutMnemonic(action->text()));
             }
             menu.setAccessibleDescription(items.join(QStringLiteral(", ")));

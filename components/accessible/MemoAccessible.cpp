@@ -209,8 +209,45 @@ bool MemoAccessible::pieceAt(int offset, QAccessible::TextBoundaryType boundaryT
 }
 
 // Sentences as Qt's own text widgets find them, looked for in the text around
-// the offset only; a hard break always ends one.
+// the offset only; a hard break always ends one. Blank lines belong to the
+// sentence before them (to the first one at the start): a reader speaking
+// sentence by sentence gets no empty one.
 bool MemoAccessible::sentenceAt(int offset, int* startOffset, int* endOffset) const
+{
+    const int length = characterCount();
+    const auto isBreak = [this](int at) { return byteAt(at) == '\r' || byteAt(at) == '\n'; };
+    int start = 0;
+    int end = 0;
+    finderSentenceAt(offset, &start, &end);
+    const auto onlyBreaks = [&](int from, int to) {
+        for (int at = from; at < to; ++at)
+            if (!isBreak(at))
+                return false;
+        return true;
+    };
+    const int startLimit = std::max(0, start - searchReach);
+    int ignored = 0;
+    while (start > startLimit && onlyBreaks(start, end)) {
+        finderSentenceAt(start - 1, &start, &ignored);
+    }
+    if (start <= searchReach && onlyBreaks(0, start))
+        start = 0;
+    const int endLimit = end + std::min(searchReach, length - end);
+    while (end < endLimit && isBreak(end))
+        ++end;
+    // Nothing but breaks from the start: they go with the first sentence.
+    if (end < length && onlyBreaks(start, end)) {
+        finderSentenceAt(end, &ignored, &end);
+        const int limit = end + std::min(searchReach, length - end);
+        while (end < limit && isBreak(end))
+            ++end;
+    }
+    *startOffset = start;
+    *endOffset = end;
+    return true;
+}
+
+void MemoAccessible::finderSentenceAt(int offset, int* startOffset, int* endOffset) const
 {
     const int length = characterCount();
     const auto pairSplitAt = [this, length](int at) {
@@ -230,7 +267,6 @@ bool MemoAccessible::sentenceAt(int offset, int* startOffset, int* endOffset) co
     qsizetype end = finder.toNextBoundary();
     *startOffset = from + static_cast<int>(std::max<qsizetype>(start, 0));
     *endOffset = from + static_cast<int>(end < 0 ? around.size() : end);
-    return true;
 }
 
 QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,

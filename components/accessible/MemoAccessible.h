@@ -61,6 +61,7 @@ private:
     // The piece of text around offset for the boundary type; false if there is none.
     bool pieceAt(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) const;
     bool sentenceAt(int offset, int* startOffset, int* endOffset) const;
+    void finderSentenceAt(int offset, int* startOffset, int* endOffset) const;
     char byteAt(int offset) const;
     bool blankAt(int offset) const;
     bool wordStartsAt(int offset) const;

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QShortcut>
 #include <QStyle>
 #include <qdrawutil.h>
 
@@ -229,6 +230,22 @@ void TRxSpeedButton::setDropDownMenu(TPopupMenu* menu)
 {
     m_dropDownMenu = menu;
     update();
+}
+
+QKeySequence TRxSpeedButton::shortCut() const
+{
+    return m_shortCut ? m_shortCut->key() : QKeySequence();
+}
+
+void TRxSpeedButton::setShortCut(const QKeySequence& key)
+{
+    delete m_shortCut;
+    m_shortCut = nullptr;
+    if (key.isEmpty())
+        return;
+    m_shortCut = new QShortcut(key, this);
+    m_shortCut->setContext(Qt::WindowShortcut);
+    connect(m_shortCut, &QShortcut::activated, this, &TRxSpeedButton::click);
 }
 
 QString TRxSpeedButton::accelerator() const

@@ -4,10 +4,12 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QKeySequence>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
 
+class QShortcut;
 class TPopupMenu;
 
 // A flat toolbar button: a glyph with its caption, a raised frame under the
@@ -83,6 +85,10 @@ public:
     // compared without case by the user's locale, runs the button as a press
     // and click would (a drop-down button opens its menu) and returns true.
     bool takeAccelerator(const QString& typed);
+    // A key that clicks the button anywhere in its window, beside the Alt
+    // accelerator; none by default.
+    QKeySequence shortCut() const;
+    void setShortCut(const QKeySequence& key);
 
     QSize sizeHint() const override;
 
@@ -115,6 +121,7 @@ private:
     bool m_transparent = false;
     bool m_markDropDown = false;
     QPointer<TPopupMenu> m_dropDownMenu;
+    QShortcut* m_shortCut = nullptr;
 
     bool m_hovered = false;
     bool m_menuOpen = false;

@@ -6,7 +6,10 @@
 # text area's menu announce their name, role and items; after an item chosen
 # by its letter the text area is announced again and typing echoes
 # characters and words; Up and Down read the displayed row; the about box
-# reads its texts; a failed Open reads its message.
+# reads its texts; after a file of thirty lines is opened through the dialog
+# the text area is announced and every move is read; Say All reads a text
+# with blank lines and a wrapped line once, in order; flat review reads the
+# toolbar's buttons with their keys; a failed Open reads its message.
 # With KLADDO_E2E_SURVEY=1 a missing utterance is reported and the steps go
 # on, to see every step that fails.
 BINARY=$1
@@ -136,6 +139,15 @@ type_and_expect_echo "Hallo Welt gut " "typing after N"
 
 xdotool key Return
 type_and_expect_echo "zweite Zeile " "typing a second line"
+# Orca takes the caret where it finds it when it catches up with the typing: a
+# move made before that is no move to it. Up once it has seen the caret at the
+# end of the 30 characters.
+orca_saw_caret_at() {
+    awk -v event="Dequeued object:text-caret-moved [text | ] ($1,0,0)" \
+        'index($0, event) { seen = 1 } seen && /\^ PROCESS OBJECT EVENT object:text-caret-moved \^/ { found = 1 }
+         END { exit !found }' "$ORCA_LOG"
+}
+wait_until "$SPEECH_TIMEOUT" orca_saw_caret_at 30 || miss "Orca did not follow the caret to the end of the typing"
 mark
 xdotool key Up
 expect_said "Hallo Welt gut " "Up"
@@ -146,7 +158,7 @@ expect_said "zweite Zeile " "Down"
 mark
 xdotool key shift+F10
 expect_said "popup menu." "the text area's menu"
-expect_said "Rückgängig, Ausschneiden, Kopieren, Einfügen, Löschen, Alles markieren." "the text area's menu, the items"
+expect_said "Rückgängig, Alles markieren." "the text area's menu, the items it offers"
 mark
 xdotool key Escape
 expect_said "text." "the text area's menu closed"
@@ -168,6 +180,91 @@ mark
 xdotool key Return
 await_window_gone Info
 expect_said "text." "the about box closed"
+
+# A file of a few dozen lines opened through the dialog: the text area is
+# announced as it gets the keyboard back, and every move is read.
+LONG="$E2E_HOME/lang.diz"
+: >"$LONG"
+for i in $(seq -w 1 30); do
+    if [ "$i" -le 4 ] || [ "$i" = 30 ]; then
+        printf 'Zeile %s: kurz und knapp.\r\n' "$i" >>"$LONG"
+    else
+        printf 'Zeile %s ist lang genug, dass sie am Rand umbricht und weitergeht.\r\n' "$i" >>"$LONG"
+    fi
+done
+# Opens $1 through the dialog, typing its name. Return comes once Orca has
+# echoed the name's last keys, as a user presses it after hearing them: a key
+# Orca presents only after the dialog has gone makes it take the text area's
+# focus without a word.
+open_through_dialog() {
+    mark
+    xdotool key ctrl+o
+    await_window "Öffnen"
+    # As a user, only once the dialog is heard: a reader that heard nothing of
+    # it has nothing to announce when it has gone.
+    expect_said "Dateiname: text." "the Open dialog for $1"
+    wait_until 20 has_focus "Öffnen" || fail "the Open dialog did not get the keyboard focus"
+    xdotool key ctrl+a
+    mark
+    xdotool type --delay 20 "$1"
+    local last
+    last=$(printf '%s |' "${1: -3:1}" "${1: -2:1}" "${1: -1}")
+    wait_until "$SPEECH_TIMEOUT" echoed_last "$last" || miss "Orca did not echo the name's end '$last'"
+    mark
+    xdotool key Return
+    await_window_gone "Öffnen"
+}
+echoed_last() {
+    [ "$(utterances | tail -n 3 | tr '\n' '|')" = "$1" ]
+}
+open_through_dialog "$LONG"
+expect_said "Zeile 01: kurz und knapp." "the text area after an Open"
+for move in Down:02 Down:03 Up:02; do
+    mark
+    xdotool key "${move%:*}"
+    expect_said "Zeile ${move#*:}: kurz und knapp." "$move after an Open"
+done
+for move in Next Prior; do
+    mark
+    xdotool key "$move"
+    expect_said -E "Zeile [0-9]{2}.*" "$move after an Open"
+done
+
+# Say All over blank lines and a wrapped line reads the whole text once, in order.
+SAY_ALL="$E2E_HOME/vorlesen.diz"
+printf '%s\r\n' "Erster Satz der Beschreibung. Zweiter Satz dahinter." "" \
+    "Nach der Leerzeile kommt ein langer Satz, der $(printf '\xfc')ber das Zeilenende hinaus umgebrochen wird." \
+    "" "" "Zwei Leerzeilen davor." "Letzte Zeile ohne Punkt" >"$SAY_ALL"
+open_through_dialog "$SAY_ALL"
+expect_said "Erster Satz der Beschreibung. Zweiter Satz " "the text area after the second Open, its first row"
+SAY_ALL_FROM=$(wc -l <"$ORCA_LOG")
+xdotool key KP_Add
+# Orca logs each sentence it hands on with its offsets: they follow each other
+# from the caret to the end, none is blank, and together they are the text.
+say_all_reached_end() {
+    tail -n +"$SAY_ALL_FROM" "$ORCA_LOG" | grep -aq "SAY ALL: \[text | \] 'Letzte Zeile ohne Punkt"
+}
+wait_until "$SPEECH_TIMEOUT" say_all_reached_end || miss "Say All did not reach the end: $(tail -n +"$SAY_ALL_FROM" "$ORCA_LOG" | grep -a 'SAY ALL:' | tr '\n' '|')"
+tail -n +"$SAY_ALL_FROM" "$ORCA_LOG" | python3 "$HERE/say_all_read.py" "$(iconv -f WINDOWS-1252 -t UTF-8 "$SAY_ALL")" \
+    "$(wc -c <"$SAY_ALL")" || miss "Say All: not the whole text once, in order"
+
+# Flat review of the toolbar: each button with its shortcut.
+mark
+orca_key KP_Home
+expect_said "Neu Öffnen Speichern Info Beenden" "flat review, the toolbar"
+for button in "Öffnen:Ctrl+O" "Speichern:Ctrl+S" "Info:" "Beenden:Ctrl+Q"; do
+    mark
+    xdotool key KP_Right
+    expect_said "${button%:*}" "flat review, the next button"
+    mark
+    orca_key KP_Begin
+    key=${button#*:}
+    expect_said "${button%:*} push button${key:+ $key}." "flat review, the button ${button%:*}"
+done
+# Back to the text area's focus.
+mark
+xdotool key KP_Subtract
+expect_said -E "Leaving flat review.*" "flat review, left"
 
 mark
 xdotool key ctrl+o

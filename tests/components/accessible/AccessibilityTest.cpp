@@ -74,13 +74,36 @@ TEST(Accessibility, thePressActionClicksOnceAndADisabledButtonHasNone)
     QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(button)->actionInterface();
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, 2000));
-    EXPECT_EQ(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList{"Alt+S"});
-
     button->setEnabled(false);
     EXPECT_TRUE(actions->actionNames().isEmpty());
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_FALSE(button->isDown()) << "a press action under way shows the button down";
     EXPECT_EQ(clicks, 1);
+}
+
+// The bridge joins the fields with ";", as AT-SPI readers split them:
+// mnemonic, path, shortcut.
+TEST(Accessibility, aButtonsKeyBindingHasItsMnemonicAndItsShortcutInTheirOwnFields)
+{
+    const struct {
+        const char* caption;
+        QKeySequence shortCut;
+        QStringList binding;
+    } cases[] = {
+        {"&Öffnen", QKeySequence(Qt::CTRL | Qt::Key_O), {"Alt+Ö", "", "Ctrl+O"}},
+        {"&Info", QKeySequence(), {"Alt+I", "", ""}},
+        {"Ohne", QKeySequence(Qt::CTRL | Qt::Key_Q), {"", "", "Ctrl+Q"}},
+        {"Ohne", QKeySequence(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        QWidget window;
+        auto* button = new TRxSpeedButton(&window);
+        button->setCaption(QString::fromUtf8(c.caption));
+        button->setShortCut(c.shortCut);
+        QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(button)->actionInterface();
+        EXPECT_EQ(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()), c.binding);
+    }
 }
 
 // That a change is announced is seen through the real bridge, in the
@@ -200,6 +223,8 @@ TEST(Accessibility, aMenuOpenedWithNothingHighlightedHasTheFocusAndGivesItBack)
         layout->addWidget(focused);
         ASSERT_TRUE(GuiTest::showActive(window));
         focused->setFocus();
+        if (c.textArea)
+            QTest::keyClicks(memo, QStringLiteral("abc"));
 
         std::vector<std::string> moves;
         const auto watch = QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget* from, QWidget* to) {
@@ -235,8 +260,8 @@ TEST(Accessibility, aMenuOpenedWithNothingHighlightedHasTheFocusAndGivesItBack)
         EXPECT_TRUE(menuFocused);
         EXPECT_EQ(menuName, c.textArea ? QString() : QStringLiteral("Neu"));
         EXPECT_EQ(menuItems,
-                  c.textArea ? QStringLiteral("Rückgängig, Ausschneiden, Kopieren, Einfügen, Löschen, Alles markieren")
-                             : QStringLiteral("Normal, Mit Vorlage"));
+                  c.textArea ? QStringLiteral("Rückgängig, Alles markieren") : QStringLiteral("Normal, Mit Vorlage"))
+            << "only what can be chosen";
         QObject::disconnect(watch);
         const std::string focusedClass = focused->metaObject()->className();
         EXPECT_EQ(moves, (std::vector<std::string>{focusedClass + ">QMenu", "QMenu>" + focusedClass}));

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -223,6 +224,48 @@ TEST_F(MemoAccessibleTest, sentencesAsQtFindsThemFromAnyOffset)
         {"beyond the end", At, sentence, 30, "", -1, -1},
     };
     expectPieces(cases);
+}
+
+// A reader's Say All walks the text sentence by sentence from the caret: it
+// gets every character once, in order, and no sentence of nothing but breaks,
+// whose end a speech synthesizer would never report.
+TEST_F(MemoAccessibleTest, blankLinesBelongToTheSentenceBeforeThem)
+{
+    const std::vector<std::string> texts = {
+        "Erster Satz. Zweiter Satz.\r\n\r\nNach der Leerzeile.\r\n\r\n\r\nZwei Leerzeilen davor.\r\nOhne Punkt\r\n",
+        "\r\n\r\nLeerzeilen am Anfang.\r\n\r\n",
+        "Ein Satz, der lang genug ist, dass er am Rand umbricht und weitergeht.\r\n\r\nEnde",
+        "\r\n\r\n",
+    };
+    for (const std::string& bytes : texts) {
+        SCOPED_TRACE(bytes);
+        control().setText(bytes);
+        const int length = text->characterCount();
+        QString read;
+        int offset = 0;
+        int start = -1;
+        int end = -1;
+        QString piece = text->textAtOffset(0, QAccessible::SentenceBoundary, &start, &end);
+        EXPECT_EQ(start, 0);
+        while (start >= 0) {
+            EXPECT_EQ(start, offset) << "a gap or an overlap before " << piece.toStdString();
+            EXPECT_TRUE(bytes.find_first_not_of("\r\n") == std::string::npos
+                        || piece.contains(QRegularExpression(QStringLiteral("[^\r\n]"))))
+                << "a sentence of nothing but breaks at " << start;
+            // Every offset inside answers the same sentence.
+            for (int inside = start; inside < end; ++inside) {
+                int from = -1;
+                int to = -1;
+                text->textAtOffset(inside, QAccessible::SentenceBoundary, &from, &to);
+                ASSERT_EQ(std::make_pair(from, to), std::make_pair(start, end)) << "at " << inside;
+            }
+            read += piece;
+            offset = end;
+            piece = text->textAfterOffset(start, QAccessible::SentenceBoundary, &start, &end);
+        }
+        EXPECT_EQ(offset, length);
+        EXPECT_EQ(read, text->text(0, length));
+    }
 }
 
 // Whatever a caller asks, the answer comes and is a piece of the text between
