@@ -387,7 +387,7 @@ void WrappedText::restore(Offset position, Offset removeLength, std::string_view
     }
     const Offset firstRun = rowsOfInsert.firstRun;
     const Offset lastRun = firstRun + rowsOfInsert.runsInTheirPlace - 1;
-    assert(lastRun < rows.runCount());
+    assert(lastRun < rows.runCount() && rows.run(firstRun).start == rowsOfInsert.base);
     KeptRows kept = keep(firstRun, lastRun, static_cast<Offset>(rowsOfInsert.size()));
     change(position, removeLength, insert, firstRun, lastRun, rowsOfInsert);
     rowsOfInsert = std::move(kept);
