@@ -307,7 +307,7 @@ void WrappedText::replace(Offset position, Offset removeLength, std::string_view
     // A row that starts in the inserted bytes, on a line whose CR LF is
     // among them too, is found in them as a load finds it: a large paste's
     // rows need neither the edited view nor a search per row for its breaks.
-    const bool insertHasTabs = std::memchr(insert.data(), '\t', insert.size()) != nullptr;
+    const bool insertHasTabs = !insert.empty() && std::memchr(insert.data(), '\t', insert.size()) != nullptr;
     std::size_t lineEnd = 0;  // in insert: the CR of the next CR LF, or npos
     bool lineEndKnown = false;
     auto endOfRow = [&](Offset start) {
