@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMetaObject>
+#include <QPointer>
+#include <QStyle>
 #include <QWindow>
 
 namespace {
@@ -27,6 +29,19 @@ QString withoutMnemonic(const QString& caption)
         shown += caption.at(i);
     }
     return shown;
+}
+
+// The character after the caption's single "&", upper-cased; none for "&&".
+QString mnemonicOf(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != QLatin1Char('&'))
+            continue;
+        if (caption.at(i + 1) != QLatin1Char('&'))
+            return caption.at(i + 1).toUpper();
+        ++i;
+    }
+    return {};
 }
 
 class SpeedButtonAccessible : public QAccessibleWidget {
@@ -215,6 +230,96 @@ protected:
     }
 };
 
+// Marks a menu whose items read their keys.
+constexpr char itemKeysProperty[] = "readsItemKeys";
+
+// An item of such a menu as Qt's own item reads it, but with its key binding
+// in the fields AT-SPI readers split it into: inside the open menu the letter
+// alone chooses the item, as GTK's menu items give it. Qt's single field
+// "Alt+N" is taken for a path and spoken only as a stand-in.
+class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    MenuItemAccessible(QMenu* menu, QAction* item)
+        : m_menu(menu)
+        , m_item(item)
+    {
+    }
+
+    bool isValid() const override { return m_menu && m_item; }
+    QObject* object() const override { return m_item; }
+    QWindow* window() const override { return m_menu ? m_menu->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_menu.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QAccessible::Role role() const override
+    {
+        return m_item->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return withoutMnemonic(m_item->text());
+        if (kind == QAccessible::Accelerator)
+            return QKeySequence::mnemonic(m_item->text()).toString();
+        return {};
+    }
+
+    QRect rect() const override { return m_menu->actionGeometry(m_item).translated(m_menu->mapToGlobal(QPoint(0, 0))); }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = !m_menu->isVisible() || !m_item->isVisible();
+        state.focused = m_menu->activeAction() == m_item;
+        state.hotTracked = m_menu->style()->styleHint(QStyle::SH_Menu_MouseTracking, nullptr, m_menu);
+        state.disabled = m_item->isSeparator() || !m_item->isEnabled();
+        state.checked = m_item->isChecked();
+        state.checkable = m_item->isCheckable();
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        return m_item->isSeparator() ? QStringList() : QStringList{pressAction()};
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && m_item->isEnabled())
+            m_item->trigger();
+    }
+
+    QStringList keyBindingsForAction(const QString& action) const override
+    {
+        const QString mnemonic = mnemonicOf(m_item->text());
+        if (!actionNames().contains(action) || mnemonic.isEmpty())
+            return {};
+        return {mnemonic, QString(), QString()};
+    }
+
+private:
+    QPointer<QMenu> m_menu;
+    QPointer<QAction> m_item;
+};
+
+QAccessibleInterface* menuItemAccessible(QAction* item)
+{
+    auto* menu = qobject_cast<QMenu*>(item->parent());
+    if (!menu || !menu->property(itemKeysProperty).toBool() || !menu->actions().contains(item))
+        return nullptr;
+    return new MenuItemAccessible(menu, item);
+}
+
 // Qt leaves popup menus out of the application's children; a screen reader
 // takes a focused object that is no child of its parent for a dead one and
 // ignores it. An open menu is a child of the application here.
@@ -265,6 +370,8 @@ QAccessibleInterface* componentsFactory(const QString& className, QObject* objec
         return new StatusBarAccessible(static_cast<TStatusBar*>(object));
     if (className == QLatin1String("TLabel"))
         return new LabelAccessible(static_cast<TLabel*>(object));
+    if (className == QLatin1String("QAction"))
+        return menuItemAccessible(static_cast<QAction*>(object));
     return nullptr;
 }
 
@@ -281,4 +388,9 @@ void installAccessibility()
 void announceMenuWhenShown(QMenu& menu)
 {
     new MenuAnnouncer(menu);
+}
+
+void readItemKeys(QMenu& menu)
+{
+    menu.setProperty(itemKeysProperty, true);
 }

@@ -13,3 +13,8 @@ void installAccessibility();
 // hears its name and items, and hands the focus back when it closes, whether
 // an item was chosen by the mouse, Return or its letter.
 void announceMenuWhenShown(QMenu& menu);
+
+// The items of the menu, added to it by QMenu::addAction, give a screen reader
+// their letters as the key that chooses them in the open menu. Asked before
+// the menu is first read: Qt keeps what it made of an item.
+void readItemKeys(QMenu& menu);

@@ -24,6 +24,7 @@ void TPopupMenu::createControls()
     m_menu = std::make_unique<QMenu>();
     m_menu->installEventFilter(this);
     announceMenuWhenShown(*m_menu);
+    readItemKeys(*m_menu);
 }
 
 void TPopupMenu::wireEvents()

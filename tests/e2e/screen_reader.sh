@@ -3,13 +3,14 @@
 # bus and X server of the test's own, and speaks into a log (the audio goes to
 # a null device). Each step waits for what Orca must say: the window is named
 # as a frame; the title and status-bar commands answer; the New menu and the
-# text area's menu announce their name, role and items; after an item chosen
-# by its letter the text area is announced again and typing echoes
-# characters and words; Up and Down read the displayed row; the about box
-# reads its texts; after a file of thirty lines is opened through the dialog
-# the text area is announced and every move is read; Say All reads a text
-# with blank lines and a wrapped line once, in order; flat review reads the
-# toolbar's buttons with their keys; a failed Open reads its message.
+# text area's menu announce their name, role and items; where am I on a menu
+# item says its letter; after an item chosen by its letter the text area is
+# announced again and typing echoes characters and words; Up and Down read
+# the displayed row; the about box reads its texts; after a file of thirty
+# lines is opened through the dialog the text area is announced and every
+# move is read; Say All reads a text with blank lines and a wrapped line once,
+# in order; flat review reads the toolbar's buttons with their keys; a failed
+# Open reads its message.
 # With KLADDO_E2E_SURVEY=1 a missing utterance is reported and the steps go
 # on, to see every step that fails.
 BINARY=$1
@@ -166,6 +167,14 @@ expect_said "text." "the text area's menu closed"
 mark
 xdotool key alt+n
 expect_said "Neu popup menu." "Alt+N again"
+expect_said "Normal, Mit Vorlage." "Alt+N again, the items"
+# Where am I on an item: its letter, the key that chooses it in the open menu.
+mark
+xdotool key Down
+expect_said "Normal." "Down to the first item"
+mark
+xdotool key KP_Enter
+expect_said "N" "where am I on Normal, its key"
 mark
 xdotool key m
 expect_said "text." "M chosen by its letter"

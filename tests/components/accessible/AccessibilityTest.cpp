@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -104,6 +105,72 @@ TEST(Accessibility, aButtonsKeyBindingHasItsMnemonicAndItsShortcutInTheirOwnFiel
         QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(button)->actionInterface();
         EXPECT_EQ(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()), c.binding);
     }
+}
+
+// Read as the bridge reads an open menu: its items through the menu's children.
+TEST(Accessibility, aMenuItemsKeyBindingIsItsLetterInTheMnemonicField)
+{
+    const struct {
+        const char* caption;
+        bool enabled;
+        QStringList binding;
+    } cases[] = {
+        {"&Normal", true, {"N", "", ""}}, {"&Mit Vorlage", true, {"M", "", ""}},
+        {"&über", true, {"Ü", "", ""}},   {"Tom && &Jerry", false, {"J", "", ""}},
+        {"Tom && Jerry", true, {}},       {"Ohne", true, {}},
+    };
+    TPopupMenu menu;
+    for (const auto& c : cases)
+        menu.addItem(QString::fromUtf8(c.caption))->setEnabled(c.enabled);
+    QMenu plain;
+    plain.addAction(QStringLiteral("&Fremd"));
+
+    QWidget opener;
+    ASSERT_TRUE(GuiTest::showActive(opener));
+    struct Read {
+        QAccessible::Role role;
+        QString name;
+        QStringList binding;
+        bool disabled, focused;
+        QRect rect, expectedRect;
+        bool parentIsMenu;
+    };
+    std::vector<Read> read;
+    QStringList plainBinding;
+    GuiTest::whenModalShown([&] {
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QTest::keyClick(open, Qt::Key_Down);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(open);
+        for (int i = 0; i < face->childCount(); ++i) {
+            QAccessibleInterface* item = face->child(i);
+            QAccessibleActionInterface* actions = item->actionInterface();
+            const QRect geometry = open->actionGeometry(open->actions().at(i));
+            read.push_back({item->role(), item->text(QAccessible::Name),
+                            actions ? actions->keyBindingsForAction(QAccessibleActionInterface::pressAction())
+                                    : QStringList{QStringLiteral("no actions")},
+                            item->state().disabled, item->state().focused, item->rect(),
+                            geometry.translated(open->mapToGlobal(QPoint(0, 0))), item->parent() == face});
+        }
+        QAccessibleInterface* other = QAccessible::queryAccessibleInterface(&plain)->child(0);
+        plainBinding = other->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+        open->close();
+    });
+    menu.popup(opener.mapToGlobal(QPoint(0, 0)), &opener);
+
+    ASSERT_EQ(read.size(), std::size(cases));
+    for (size_t i = 0; i < read.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(read[i].role, QAccessible::MenuItem);
+        EXPECT_EQ(read[i].name, QString::fromUtf8(c.caption).remove(QRegularExpression(QStringLiteral("&(?!&)"))));
+        EXPECT_EQ(read[i].binding, c.binding);
+        EXPECT_EQ(read[i].disabled, !c.enabled);
+        EXPECT_EQ(read[i].focused, i == 0) << "the highlighted item only";
+        EXPECT_EQ(read[i].rect, read[i].expectedRect);
+        EXPECT_FALSE(read[i].rect.isEmpty());
+        EXPECT_TRUE(read[i].parentIsMenu);
+    }
+    EXPECT_EQ(plainBinding, QStringList()) << "another menu's items stay Qt's";
 }
 
 // That a change is announced is seen through the real bridge, in the
