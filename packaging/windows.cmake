@@ -37,8 +37,29 @@ set(CPACK_STRIP_FILES ON)
 # The zip holds the program folder itself, named as the package.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
-# Start menu: "Kladdo" starts kladdo.exe; the uninstaller is in Apps and Features.
-set(CPACK_PACKAGE_EXECUTABLES kladdo Kladdo)
+# Start menu: "Kladdo" starts kladdo.exe in the user's own folder, not in the
+# program's, where a standard user may not write; the uninstaller is in Apps
+# and Features. The shortcut takes NSIS's output folder as its working folder,
+# and Windows expands the variable when it starts the program. CPack writes
+# these into its own CMake file, which reads each backslash pair as one.
+set(CPACK_NSIS_CREATE_ICONS_EXTRA "
+  Push $OUTDIR
+  StrCpy $OUTDIR '%USERPROFILE%'
+  CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Kladdo.lnk' '$INSTDIR\\\\kladdo.exe'
+  Pop $OUTDIR")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "
+  Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Kladdo.lnk'")
+# Apps and Features shows the size and the folder; uninstalling takes the
+# vendor's key along once nothing else of the vendor's is in it.
+set(kladdo_uninstall_key "Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Kladdo")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
+  WriteRegStr SHCTX '${kladdo_uninstall_key}' 'InstallLocation' '$INSTDIR'
+  !insertmacro GetSizeCall '$INSTDIR' '/S=0K' $0 $1 $2
+  IntFmt $0 '0x%08X' $0
+  WriteRegDWORD SHCTX '${kladdo_uninstall_key}' 'EstimatedSize' '$0'")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
+  DeleteRegKey SHCTX 'Software\\\\Kladdo-Entwickler\\\\Kladdo'
+  DeleteRegKey /ifempty SHCTX 'Software\\\\Kladdo-Entwickler'")
 # kladdo.exe sits in the folder itself, with its DLLs, not in bin\\.
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_DISPLAY_NAME Kladdo)
@@ -52,6 +73,7 @@ set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 # A 64-bit installer for a 64-bit program: it installs into the 64-bit
 # Program Files and registers its uninstaller in the 64-bit registry, and it
 # runs wherever kladdo.exe runs.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_DEFINES "Target amd64-unicode
+!include FileFunc.nsh")
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 include(CPack)

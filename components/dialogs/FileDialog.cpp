@@ -5,10 +5,15 @@
 #include "QtDialogState.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -33,6 +38,7 @@ public:
     // allows. Taken as given, the file layer refuses it and the user is told.
     void accept() override
     {
+        addShownDrive();
         QFileDialog::accept();
         if (result() == Accepted || !isVisible())
             return;
@@ -40,6 +46,47 @@ public:
         if (files.isEmpty() || QFileInfo::exists(files.constFirst()))
             return;
         QDialog::accept();
+    }
+
+    // Qt takes a name rooted without a drive as relative to the folder shown:
+    // it greys the button and may select a row of the list for it. For
+    // Windows it is on the drive of that folder.
+    void takeRootedNamesOnTheShownDrive()
+    {
+#ifdef Q_OS_WIN
+        QLineEdit* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        auto* list = findChild<QListView*>(QStringLiteral("listView"));
+        if (!box || !buttons || !list)
+            return;
+        QPushButton* button = buttons->button(acceptMode() == AcceptOpen ? QDialogButtonBox::Open
+                                                                         : QDialogButtonBox::Save);
+        // After Qt's own handling of the change.
+        connect(box, &QLineEdit::textChanged, this, [button, list](const QString& text) {
+            if (!isRootedWithoutDrive(text))
+                return;
+            list->clearSelection();
+            if (button)
+                button->setEnabled(true);
+        });
+#endif
+    }
+
+    void addShownDrive()
+    {
+#ifdef Q_OS_WIN
+        QLineEdit* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString folder = directory().absolutePath();
+        // A folder of a network share has no drive to lend.
+        if (box && isRootedWithoutDrive(box->text()) && folder.size() >= 2 && folder.at(1) == QLatin1Char(':'))
+            box->setText(folder.left(2) + box->text());
+#endif
+    }
+
+    static bool isRootedWithoutDrive(const QString& name)
+    {
+        const auto slash = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
+        return !name.isEmpty() && slash(name.front()) && !(name.size() > 1 && slash(name.at(1)));
     }
 
 protected:
@@ -122,6 +169,7 @@ bool TFileDialog::Execute()
         const QtDialogStateHidden noQtState;
         dialog = std::make_unique<PlacedFileDialog>(ownerWindow());
         configure(*dialog, entries);
+        dialog->takeRootedNamesOnTheShownDrive();
     }
     const bool confirmed = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
     if (confirmed)
@@ -181,6 +229,8 @@ void TFileDialog::configure(QFileDialog& dialog, const QList<FilterEntry>& entri
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setWindowModality(Qt::ApplicationModal);
 
+    const int index = m_filterIndex >= 1 && m_filterIndex <= entries.size() ? m_filterIndex - 1 : 0;
+
     if (!entries.isEmpty()) {
         const QStringList qtFilters = qtNameFilters(entries);
         dialog.setNameFilters(qtFilters);
@@ -191,16 +241,37 @@ void TFileDialog::configure(QFileDialog& dialog, const QList<FilterEntry>& entri
             if (model && index >= 0)
                 model->setNameFilters(entries.at(index).patterns);
         };
-        const int index = m_filterIndex >= 1 && m_filterIndex <= entries.size() ? m_filterIndex - 1 : 0;
         dialog.selectNameFilter(qtFilters.at(index));
         applyPatterns();
         // Qt hands "*" to the model first; ours replace it.
         connect(&dialog, &QFileDialog::filterSelected, &dialog, applyPatterns);
     }
 
+    if (QDir::isRelativePath(m_fileName))
+        dialog.setDirectory(startFolder(entries.isEmpty() ? QStringList() : entries.at(index).patterns));
     if (!m_fileName.isEmpty())
         dialog.selectFile(m_fileName);
 }
+
+#ifdef Q_OS_WIN
+// Where Windows' own dialogs start without a folder given: the current
+// folder if it holds files of the filter, otherwise Documents. A program
+// started from the Start menu would otherwise offer its own folder.
+QString TFileDialog::startFolder(const QStringList& patterns)
+{
+    const QDir current = QDir::current();
+    if (!current.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System).isEmpty())
+        return current.absolutePath();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? current.absolutePath() : documents;
+}
+#else
+// As the desktop's own dialogs do: the folder the program was started in.
+QString TFileDialog::startFolder(const QStringList&)
+{
+    return QDir::currentPath();
+}
+#endif
 
 void TFileDialog::takeResults(const QFileDialog& dialog, const QList<FilterEntry>& entries)
 {

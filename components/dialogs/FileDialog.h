@@ -28,7 +28,8 @@ public:
     void setFileName(const QString& fileName);
 
     // Shows the dialog modally over all of the program's windows. True when
-    // the user confirmed; only then do FileName and FilterIndex change.
+    // the user confirmed; only then do FileName and FilterIndex change. With
+    // no folder in FileName it starts where the system's own dialogs start.
     bool Execute();
 
 protected:
@@ -44,6 +45,7 @@ private:
     static QStringList qtNameFilters(const QList<FilterEntry>& entries);
     static int selectedEntry(const QFileDialog& dialog, const QList<FilterEntry>& entries);
     QWidget* ownerWindow() const;
+    static QString startFolder(const QStringList& patterns);
     void configure(QFileDialog& dialog, const QList<FilterEntry>& entries) const;
     void takeResults(const QFileDialog& dialog, const QList<FilterEntry>& entries);
 

@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "Exceptions.h"
 #include "HintControl.h"
+#include "KeyReleases.h"
 #include "MessageBox.h"
 #include "ToolTips.h"
 
@@ -70,6 +71,7 @@ TApplication::TApplication(int& argc, char** argv)
     setQuitOnLastWindowClosed(false);
     ignoreFileSizeSignal();
     installAccessibility();
+    keepKeyReleases();
     loadIcon();
     loadTranslation();
     wireEvents();
@@ -101,7 +103,10 @@ void TApplication::loadIcon()
 {
     const QString name = QStringLiteral(":/icons/MAINICON.xpm");
     if (QFile::exists(name)) {
-        const QIcon icon(name);
+        QIcon icon(name);
+        // Drawn for the small icon of the caption and the task bar, which
+        // Qt would otherwise scale down from the 32 pixels, blurred.
+        icon.addFile(QStringLiteral(":/icons/MAINICON-16.xpm"));
         if (!icon.availableSizes().isEmpty()) {
             setWindowIcon(icon);
             return;

@@ -3,6 +3,7 @@
 #include "ActiveWindowKeeper.h"
 #include "Application.h"
 #include "FramePlacement.h"
+#include "WindowFrame.h"
 
 #include <QEventLoop>
 #include <QHideEvent>
@@ -52,7 +53,7 @@ void TForm::applyWindowFlags()
     const Qt::WindowFlags buttons = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                     | Qt::WindowCloseButtonHint;
     const bool visible = isVisible();
-    setWindowFlags(kind | buttons);
+    setWindowFlags(kind | buttons | WindowFrame::fixedFrameFlags());
     if (visible)
         show();
 }

@@ -1,6 +1,7 @@
 #include "FramePlacement.h"
 
 #include "FrameExtents.h"
+#include "WindowFrame.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -27,18 +28,20 @@ void FramePlacement::place()
     if (!where)
         return;
     const QRect screenRect = where->geometry();
-    // For a window, move() places the frame, and the frame counts in the size
-    // (known once the window manager has announced it).
-    placedFrameSize = window.frameGeometry().size();
+    // The frame counts in the size (known once the window manager has
+    // announced it). For a window, move() places the frame as Qt knows it,
+    // which may lie inside the one the system draws.
+    const QRect frame = WindowFrame::outerFrame(window);
+    placedFrameSize = frame.size();
     placedAt = screenRect.topLeft() + rule(screenRect.size(), placedFrameSize);
-    window.move(placedAt);
+    window.move(placedAt + (window.frameGeometry().topLeft() - frame.topLeft()));
 }
 
 void FramePlacement::follow()
 {
     if (!following)
         return;
-    const QRect frame = window.frameGeometry();
+    const QRect frame = WindowFrame::outerFrame(window);
     if (frame.size() != placedFrameSize)
         place();
     else if (frame.size() != window.size() && frame.topLeft() != placedAt)

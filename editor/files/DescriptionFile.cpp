@@ -3,6 +3,7 @@
 
 #include "EditControl.h"
 #include "Exceptions.h"
+#include "FileCalls.h"
 #include "FileDescriptor.h"
 #include "LineBreaks.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 
 using namespace descriptionfile;
 
@@ -48,17 +50,54 @@ void throwWriteError()
     throw EWriteError(std::string(writeFailed));
 }
 
-void writeInPlace(FileDescriptor& file, std::int64_t oldSize, const EditControl& control)
+std::string oldContentName(std::string_view name, int attempt)
 {
+    std::string copy = std::string(name) + ".kladdo-alt";
+    return attempt == 0 ? copy : copy + "-" + std::to_string(attempt + 1);
+}
+
+void writeInPlace(FileDescriptor& file, std::int64_t oldSize, const EditControl& control, OldContentCopy& copy,
+                  const std::filesystem::path& path)
+{
+    const filecalls::Step step("in place");
+    // A file is not overwritten without its old content at hand: not one we
+    // may write but not read (the read fails), nor one larger than any text,
+    // which could not be kept in memory.
+    if (oldSize > EditControl::defaultCapacity)
+        throwCreateError(path);
+    std::string old;
+    try {
+        old.resize(static_cast<std::size_t>(oldSize));
+    } catch (const std::bad_alloc&) {
+        throwCreateError(path);
+    }
+    std::size_t got = 0;
+    if (!file.readUpTo(old.size(), old.data(), got))
+        throwCreateError(path);
+    old.resize(got);
+    {
+        // Where no copy can be made, the old content is kept in memory only.
+        const filecalls::Step copying("copy");
+        copy.make(old);
+    }
     const EditControl::Offset newSize = control.textLength();
+    // The file reads as before until the first write, so nothing to put back.
     if (!file.reserveSpace(newSize)) {
-        if (!file.truncateTo(oldSize)) {
-            // Nothing more to do: the write error below says it all.
-        }
+        copy.remove();
         throwWriteError();
     }
-    if (!file.writeAll(control.textPieces()) || !file.truncateTo(newSize) || !file.syncToDisk() || !file.close())
+    if (!file.seekTo(0) || !file.writeAll(control.textPieces()) || !file.truncateTo(newSize) || !file.syncToDisk()) {
+        const filecalls::Step restoring("restore");
+        if (file.seekTo(0) && file.writeAll(old) && file.truncateTo(static_cast<std::int64_t>(old.size()))
+            && file.syncToDisk())
+            copy.remove();
+        // else the copy holds what the file held
         throwWriteError();
+    }
+    // The new content is on disk: a close that fails after the sync says
+    // nothing about it.
+    file.close();
+    copy.remove();
 }
 
 }  // namespace descriptionfile

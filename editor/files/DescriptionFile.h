@@ -21,8 +21,9 @@ void loadFromFile(EditControl& control, const std::filesystem::path& path);
 // folder that takes the old one's place once it is on disk, with the old
 // file's owner, group, permission bits and extended attributes (POSIX) or its
 // ACL, attributes and streams (Windows, through ReplaceFileW). A file with
-// several names, or one that a new file cannot replace with all it has, is
-// written in place after reserving the space. On Windows a file another
-// program holds open, or one marked read-only, is refused. Throws
-// EFCreateError or EWriteError.
+// several names, or one that a new file cannot replace by design, is written
+// in place, its old content kept in a copy beside it (NAME.kladdo-alt) and
+// in memory until the new one is on disk, and put back on a failure. Durable
+// when it returns. On Windows a file another program holds open, or one
+// marked read-only, is refused. Throws EFCreateError or EWriteError.
 void saveToFile(const EditControl& control, const std::filesystem::path& path);

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 class EditControl;
 
@@ -19,12 +21,30 @@ namespace descriptionfile {
 [[noreturn]] void throwCreateError(const std::filesystem::path& path);
 [[noreturn]] void throwWriteError();
 
-// For a file with several names, or one that cannot be replaced. Space for
-// every byte to be written is reserved before the first is overwritten, so a
-// full disk is found while the old content is still whole: a file shorter
-// than the text needs more, and a sparse one may have holes where the text
-// goes. file is open for writing at its start.
-void writeInPlace(FileDescriptor& file, std::int64_t oldSize, const EditControl& control);
+// A file beside the one written in place that holds its old content until
+// the new one is on disk, so that a crash halfway leaves it there.
+class OldContentCopy {
+public:
+    virtual ~OldContentCopy() = default;
+    // Writes the copy and brings it to disk; false, leaving nothing, where
+    // the folder takes none or the system fails.
+    virtual bool make(std::string_view content) = 0;
+    virtual void remove() = 0;  // nothing when there is none
+};
+
+// For a file with several names, or one that cannot be replaced. The old
+// content is read first and kept in memory and, where the folder allows, in
+// a copy on disk; every failure puts it back. Space for every byte to be
+// written is reserved before the first is overwritten, so a full disk is
+// found while the old content is still whole: a file shorter than the text
+// needs more, and a sparse one may have holes where the text goes. file is
+// open for reading and writing.
+// path is the name for messages.
+void writeInPlace(FileDescriptor& file, std::int64_t oldSize, const EditControl& control, OldContentCopy& copy,
+                  const std::filesystem::path& path);
+
+// The name of the copy of name's old content, attempt counting from 0.
+std::string oldContentName(std::string_view name, int attempt);
 
 // Provided by the system's part.
 

@@ -1,9 +1,12 @@
+#include "FileCalls.h"
 #include "FileDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
@@ -18,7 +21,7 @@ bool FileDescriptor::readUpTo(std::size_t size, char* bytes, std::size_t& done) 
 {
     done = 0;
     while (done < size) {
-        const ssize_t count = ::read(descriptor, bytes + done, size - done);
+        const ssize_t count = filecalls::run("read", [&] { return ::read(descriptor, bytes + done, size - done); });
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
@@ -40,7 +43,8 @@ bool FileDescriptor::writeAll(std::span<const std::string_view> pieces) const
     }
     for (std::size_t first = 0; first < left.size();) {
         const auto count = static_cast<int>(std::min<std::size_t>(left.size() - first, IOV_MAX));
-        const ssize_t written = ::writev(descriptor, left.data() + first, count);
+        const ssize_t written = filecalls::run("writev",
+                                               [&] { return ::writev(descriptor, left.data() + first, count); });
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -59,20 +63,75 @@ bool FileDescriptor::writeAll(std::span<const std::string_view> pieces) const
     return true;
 }
 
+// The size stays: until it is overwritten the file reads as it did.
 bool FileDescriptor::reserveSpace(std::int64_t size) const
 {
-    return size <= 0 || ::fallocate(descriptor, 0, 0, static_cast<off_t>(size)) == 0 || errno == EOPNOTSUPP
-           || errno == ENOSYS;
+    return size <= 0
+           || filecalls::runRetrying(
+                  "fallocate",
+                  [&] { return ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)); })
+                  == 0
+           || errno == EOPNOTSUPP || errno == ENOSYS;
 }
 
 bool FileDescriptor::truncateTo(std::int64_t size) const
 {
-    return ::ftruncate(descriptor, static_cast<off_t>(size)) == 0;
+    return filecalls::runRetrying("ftruncate", [&] { return ::ftruncate(descriptor, static_cast<off_t>(size)); }) == 0;
+}
+
+bool FileDescriptor::seekTo(std::int64_t offset) const
+{
+    return ::lseek(descriptor, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
 }
 
 bool FileDescriptor::syncToDisk() const
 {
-    return ::fsync(descriptor) == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS;
+    return filecalls::run("fsync", [&] { return ::fsync(descriptor); }) == 0 || errno == EINVAL || errno == ENOTSUP
+           || errno == ENOSYS;
+}
+
+bool FileDescriptor::syncFolder(int folder) const
+{
+    const FileDescriptor directory(filecalls::runRetrying(
+        "open folder", [&] { return ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    if (directory.isOpen())
+        return directory.syncToDisk();
+    if (errno != EACCES && errno != EPERM)
+        return false;
+    return filecalls::run("syncfs", [&] { return ::syncfs(descriptor); }) == 0;
+}
+
+namespace {
+
+// An unnamed file is linked through /proc/self/fd, which needs no privilege.
+bool canLinkUnnamed()
+{
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+}  // namespace
+
+FileDescriptor FileDescriptor::unnamedIn(int folder, unsigned mode)
+{
+    if (!canLinkUnnamed()) {
+        errno = EOPNOTSUPP;
+        return {};
+    }
+    FileDescriptor file(filecalls::runRetrying("open", [&] {
+        return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(mode));
+    }));
+    // Older kernels take O_TMPFILE for O_DIRECTORY and say so in one of these.
+    if (!file.isOpen() && (errno == EISDIR || errno == EINVAL))
+        errno = EOPNOTSUPP;
+    return file;
+}
+
+bool FileDescriptor::linkAs(int folder, const char* name) const
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    return filecalls::run("linkat", [&] { return ::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW); })
+           == 0;
 }
 
 bool FileDescriptor::close()
@@ -81,6 +140,9 @@ bool FileDescriptor::close()
         return true;
     // Linux releases the descriptor even when close is interrupted; retrying
     // could close a descriptor another part of the program just opened.
-    const int result = ::close(std::exchange(descriptor, notOpen));
+    const int closing = std::exchange(descriptor, notOpen);
+    const int result = filecalls::run("close", [&] { return ::close(closing); });
+    if (result != 0 && errno != EINTR && fcntl(closing, F_GETFD) >= 0)
+        ::close(closing);  // only a test's failed close leaves it open
     return result == 0 || errno == EINTR;
 }

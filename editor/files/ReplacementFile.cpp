@@ -5,8 +5,9 @@
 // The parts of the system's own are in ReplacementFilePosix.cpp and
 // ReplacementFileWin32.cpp.
 
-ReplacementFile::ReplacementFile(std::filesystem::path folder, const FileDescriptor* original)
+ReplacementFile::ReplacementFile(Folder folder, const FileDescriptor* original)
     : folder(std::move(folder))
+    , original(original)
     , replacesOriginal(original != nullptr)
 {
     create(original);
@@ -19,5 +20,5 @@ ReplacementFile::~ReplacementFile()
 
 bool ReplacementFile::write(std::span<const std::string_view> pieces)
 {
-    return file.writeAll(pieces) && file.syncToDisk() && file.close();
+    return file.writeAll(pieces) && file.syncToDisk();
 }

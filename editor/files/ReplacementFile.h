@@ -15,28 +15,45 @@
 // which keeps its ACL, attributes and streams.
 class ReplacementFile {
 public:
+    // Refused: replacing cannot be done here by design (the folder takes no
+    // new names or renames from this user, the file cannot be given all it
+    // has, the name is a mount point), so the old file is to be written in
+    // place. Failed: the system failed; the old file is to be left alone.
+    // NotCreated: a new file (no original) could not take its name, so it
+    // cannot be created there.
+    enum class Outcome { done, refused, failed, notCreated };
+
+    struct Folder {
+        std::filesystem::path path;
+        FileDescriptor::Native descriptor = FileDescriptor::notOpen;  // POSIX: the folder, open; names are its
+    };
+
     // original: the file to be replaced, open; nullptr when there is none yet.
-    ReplacementFile(std::filesystem::path folder, const FileDescriptor* original);
+    ReplacementFile(Folder folder, const FileDescriptor* original);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    bool isOpen() const { return file.isOpen(); }
-    // False when the new file could not be given all the original had, so
-    // that replacing it would change the file for everyone else.
-    bool tookOverAll() const { return complete; }
-    // All bytes, flushed to disk; the file is closed afterwards.
+    // Whether the file was made and given all the original has.
+    Outcome created() const { return creation; }
+    // All bytes, flushed to disk; the file stays open until replace.
     bool write(std::span<const std::string_view> pieces);
-    // False when target is as it was and this file still to be discarded.
-    bool replace(const std::filesystem::path& target);
+    // Takes the place of target (a name in the folder), on disk when it
+    // returns done; else target is as it was and this file discarded. A new
+    // file takes only a free name.
+    // Failed after the rename as well when the name does not hold this file
+    // afterwards or the rename could not be brought to disk.
+    Outcome replace(const std::filesystem::path& target);
     void discard();
 
 private:
     void create(const FileDescriptor* original);
 
-    std::filesystem::path folder;
-    std::filesystem::path name;  // empty once replaced or discarded
+    Folder folder;
+    std::filesystem::path name;  // empty once replaced or discarded, or while it has none
     FileDescriptor file;
+    const FileDescriptor* original;  // open until replace, on POSIX
+    unsigned originalOwner = 0;  // POSIX: its user id
     bool replacesOriginal = false;
-    bool complete = true;
+    Outcome creation = Outcome::failed;
 };

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -53,9 +56,29 @@ inline void typeName(QFileDialog& dialog, const QString& name)
     QTest::keyClicks(box, name);
 }
 
+// Return as the keyboard gives it: to the name box's completion list while
+// that is open.
 inline void confirm(QFileDialog& dialog)
 {
-    QTest::keyClick(nameBox(dialog), Qt::Key_Return);
+    QWidget* popup = QApplication::activePopupWidget();
+    QTest::keyClick(popup ? popup : nameBox(dialog), Qt::Key_Return);
+}
+
+// The Open or Save button.
+inline QPushButton* okButton(QFileDialog& dialog)
+{
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    return buttons->button(dialog.acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open
+                                                                          : QDialogButtonBox::Save);
+}
+
+// After a key that should have confirmed: a dialog still up is cancelled.
+inline void rejectIfStillUp(QFileDialog& dialog)
+{
+    QTimer::singleShot(500, &dialog, [&dialog] {
+        if (dialog.isVisible())
+            dialog.reject();
+    });
 }
 
 inline void confirmTyped(QFileDialog& dialog, const QString& name)

@@ -4,12 +4,15 @@
 #include "GuiTest.h"
 
 #include <QAbstractButton>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QListView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -345,4 +348,117 @@ TEST(FileDialogTest, neitherReadsNorWritesQtsState)
     QFile::remove(stateFile);
 #endif
     setQtDialogState({}, {});
+}
+
+TEST(FileDialogTest, returnConfirmsAtOnceWhileTheCompletionListIsOpen)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"beschreibung.diz", "beschreibung2.diz"})
+        writeFile(dir.filePath(QString::fromLatin1(name)), "alt");
+    const QString typed = dir.filePath(QStringLiteral("beschreibung.diz"));
+    TOpenDialog open;
+    TSaveDialog save;
+    for (TFileDialog* component : {static_cast<TFileDialog*>(&open), static_cast<TFileDialog*>(&save)}) {
+        component->setFilter(kladdoFilter);
+        bool listShown = false;
+        whenShown([&](QFileDialog& dialog) {
+            chooseFilter(dialog, 1);
+            typeName(dialog, typed);
+            QWidget* list = nameBox(dialog)->completer()->popup();
+            listShown = QTest::qWaitFor([list] { return list->isVisible(); }, 5000)
+                        && QApplication::activePopupWidget() == list;
+            confirm(dialog);
+            rejectIfStillUp(dialog);
+        });
+        EXPECT_TRUE(component->Execute());
+        EXPECT_TRUE(listShown);
+        EXPECT_EQ(component->fileName(), typed);
+    }
+}
+
+// At the first showing, before any name was remembered, as at every later one;
+// on Windows a name rooted without a drive is on the shown folder's drive.
+TEST(FileDialogTest, takesNamesWithForwardSlashesAtTheFirstShowing)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("alt.diz")), "alt");
+    struct Case {
+        QString typed;
+        QString expected;
+    };
+    QList<Case> cases;
+    for (const QString& path : {dir.filePath(QStringLiteral("alt.diz")), dir.filePath(QStringLiteral("neu.diz"))}) {
+        cases.append({path, path});
+#ifdef Q_OS_WIN
+        // The test's temporary folder is on the drive of the user's Documents.
+        cases.append({path.mid(2), path});
+#endif
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        TOpenDialog open;
+        TSaveDialog save;
+        save.setFileName(QStringLiteral("FILE_ID.DIZ"));
+        for (TFileDialog* component : {static_cast<TFileDialog*>(&open), static_cast<TFileDialog*>(&save)}) {
+            component->setFilter(kladdoFilter);
+            bool buttonEnabled = false;
+            whenShown([&](QFileDialog& dialog) {
+                typeName(dialog, c.typed);
+                buttonEnabled = okButton(dialog)->isEnabled();
+                confirm(dialog);
+                rejectIfStillUp(dialog);
+            });
+            EXPECT_TRUE(component->Execute());
+            EXPECT_TRUE(buttonEnabled);
+            EXPECT_EQ(component->fileName(), c.expected);
+        }
+    }
+}
+
+// With no folder in the remembered name the dialogs start where the system's
+// own do: on Windows in the current folder only where it holds files of the
+// chosen filter, otherwise in Documents; elsewhere in the current folder.
+TEST(FileDialogTest, startsWithoutARememberedFolderWhereTheSystemsDialogsStart)
+{
+    QTemporaryDir empty, described, other;
+    writeFile(described.filePath(QStringLiteral("file_id.diz")));
+    writeFile(other.filePath(QStringLiteral("readme.txt")));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    struct Case {
+        QString current;
+        int filterIndex;
+        QString expected;
+    };
+#ifdef Q_OS_WIN
+    const Case cases[] = {
+        {empty.path(), 1, documents},    {other.path(), 1, documents}, {described.path(), 1, described.path()},
+        {other.path(), 2, other.path()}, {empty.path(), 2, documents},
+    };
+#else
+    const Case cases[] = {
+        {empty.path(), 1, empty.path()},
+        {described.path(), 1, described.path()},
+        {other.path(), 2, other.path()},
+    };
+#endif
+    const QString before = QDir::currentPath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.current + QStringLiteral(" filter %1").arg(c.filterIndex)).toStdString());
+        ASSERT_TRUE(QDir::setCurrent(c.current));
+        TOpenDialog open;
+        TSaveDialog save;
+        save.setFileName(QStringLiteral("FILE_ID.DIZ"));
+        for (TFileDialog* component : {static_cast<TFileDialog*>(&open), static_cast<TFileDialog*>(&save)}) {
+            component->setFilter(kladdoFilter);
+            component->setFilterIndex(c.filterIndex);
+            QString folder;
+            whenShown([&](QFileDialog& dialog) {
+                folder = dialog.directory().absolutePath();
+                cancel(dialog);
+            });
+            EXPECT_FALSE(component->Execute());
+            EXPECT_EQ(QDir(folder).canonicalPath(), QDir(c.expected).canonicalPath());
+        }
+    }
+    QDir::setCurrent(before);
 }

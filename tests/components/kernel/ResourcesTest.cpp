@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QPoint>
 
 #include <gtest/gtest.h>
 
@@ -102,30 +103,61 @@ TEST_P(GlyphTest, isASixteenColorPictureTransparentAtItsBottomLeft)
 INSTANTIATE_TEST_SUITE_P(Glyphs, GlyphTest, ::testing::ValuesIn(glyphs),
                          [](const auto& info) { return QFileInfo(info.param.path).baseName().toStdString(); });
 
-TEST(IconTest, isOneSixteenColorPictureOf32PixelsTransparentAroundTheSheet)
-{
-    ASSERT_TRUE(readResource(":/icons/MAINICON.xpm").startsWith("/* XPM */")) << "no MAINICON.xpm resource";
-    const QImage icon(":/icons/MAINICON.xpm");
-    ASSERT_FALSE(icon.isNull());
-    ASSERT_EQ(icon.format(), QImage::Format_Indexed8);
-    ASSERT_EQ(icon.size(), QSize(32, 32));
-    int opaque = 0;
-    int clear = 0;
-    for (const QRgb color : icon.colorTable()) {
-        opaque += qAlpha(color) == 255;
-        clear += qAlpha(color) == 0;
-    }
-    EXPECT_EQ(opaque, 16);
-    EXPECT_EQ(clear, 1);
+struct IconCase {
+    const char* path;
+    int size;
+    QPoint onTheSheet;   // a white pixel between the lines of text
+};
 
-    // Around the sheet: transparent, and black underneath, as an icon's mask
-    // leaves it.
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{31, 0}, std::pair{0, 31}, std::pair{31, 31}}) {
-        EXPECT_EQ(qAlpha(icon.pixel(x, y)), 0) << x << ", " << y;
-        EXPECT_EQ(rgb(icon.pixel(x, y)), black) << x << ", " << y;
+const IconCase icons[] = {
+    {":/icons/MAINICON.xpm", 32, {12, 27}},
+    {":/icons/MAINICON-16.xpm", 16, {6, 12}},
+};
+
+TEST(IconTest, isDrawnAt32And16PixelsInSixteenColorsTransparentAroundTheSheet)
+{
+    for (const IconCase& drawing : icons) {
+        SCOPED_TRACE(drawing.path);
+        ASSERT_TRUE(readResource(drawing.path).startsWith("/* XPM */")) << "no such resource";
+        const QImage icon(drawing.path);
+        ASSERT_FALSE(icon.isNull());
+        ASSERT_EQ(icon.format(), QImage::Format_Indexed8);
+        ASSERT_EQ(icon.size(), QSize(drawing.size, drawing.size));
+        int opaque = 0;
+        int clear = 0;
+        for (const QRgb color : icon.colorTable()) {
+            opaque += qAlpha(color) == 255;
+            clear += qAlpha(color) == 0;
+        }
+        EXPECT_EQ(opaque, 16);
+        EXPECT_EQ(clear, 1);
+
+        // Around the sheet: transparent, and black underneath, as an icon's
+        // mask leaves it.
+        const int last = drawing.size - 1;
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{last, 0}, std::pair{0, last}, std::pair{last, last}}) {
+            EXPECT_EQ(qAlpha(icon.pixel(x, y)), 0) << x << ", " << y;
+            EXPECT_EQ(rgb(icon.pixel(x, y)), black) << x << ", " << y;
+        }
+        EXPECT_EQ(qAlpha(icon.pixel(drawing.onTheSheet)), 255);
+        EXPECT_EQ(rgb(icon.pixel(drawing.onTheSheet)), white) << "the sheet is white";
     }
-    EXPECT_EQ(qAlpha(icon.pixel(12, 27)), 255);
-    EXPECT_EQ(rgb(icon.pixel(12, 27)), white) << "the sheet is white";
+}
+
+// The small icon is a drawing of its own, in the icon's colours only: no
+// shades that scaling the large one down would mix.
+TEST(IconTest, theSmallOneIsNoScalingOfTheLargeOne)
+{
+    const QImage large = QImage(":/icons/MAINICON.xpm").convertToFormat(QImage::Format_ARGB32);
+    const QImage small = QImage(":/icons/MAINICON-16.xpm").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(small.size(), QSize(16, 16));
+    std::set<QRgb> largeColors;
+    for (int y = 0; y < large.height(); ++y)
+        for (int x = 0; x < large.width(); ++x)
+            largeColors.insert(large.pixel(x, y));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            EXPECT_TRUE(largeColors.count(small.pixel(x, y))) << x << ", " << y;
 }
 
 TEST(IconTest, isTheApplicationIconAndThePngTheBuildInstalls)
@@ -140,9 +172,14 @@ TEST(IconTest, isTheApplicationIconAndThePngTheBuildInstalls)
     EXPECT_EQ(icon, png);
 #endif
 
+    // Each size the system asks for is its own drawing, not a scaling.
     const QIcon application = TApplication::instance()->icon();
-    ASSERT_TRUE(application.availableSizes().contains(QSize(32, 32)));
-    EXPECT_EQ(application.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32), icon);
+    for (const IconCase& drawing : icons) {
+        SCOPED_TRACE(drawing.path);
+        ASSERT_TRUE(application.availableSizes().contains(QSize(drawing.size, drawing.size)));
+        EXPECT_EQ(application.pixmap(drawing.size, drawing.size).toImage().convertToFormat(QImage::Format_ARGB32),
+                  QImage(drawing.path).convertToFormat(QImage::Format_ARGB32));
+    }
 }
 
 }  // namespace

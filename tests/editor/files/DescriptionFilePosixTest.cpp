@@ -82,6 +82,20 @@ std::string outcomeInChild(const std::function<void()>& action, Identity identit
         identity, fileSizeLimit);
 }
 
+// "saved", or the failure's message.
+std::string saveReport(const std::string& text, const fs::path& path)
+{
+    EditControl control;
+    try {
+        if (!control.setText(text))
+            return "text refused";
+        saveToFile(control, path);
+    } catch (const Exception& failure) {
+        return failure.message();
+    }
+    return "saved";
+}
+
 TEST_F(DescriptionFileTest, fifosAndDevicesAreNotOpened)
 {
     ASSERT_EQ(::mkfifo(pathOf("fifo").c_str(), 0600), 0);
@@ -141,6 +155,25 @@ TEST_F(DescriptionFileTest, hugeSparseFilesGiveTheTextBeforeTheirFirstNul)
         }
         control.setCapacity(EditControl::defaultCapacity);
     }
+}
+
+// Written in place, a file's old content is kept in memory until the new one
+// is on disk; one larger than any text cannot be, and is left as it is.
+TEST_F(DescriptionFileTest, aFileWithTwoNamesLargerThanAnyTextIsRefused)
+{
+    const std::string path = writeFile("FILE_ID.DIZ", "Kopf");
+    std::error_code error;
+    const std::uintmax_t size = std::uintmax_t{8} << 30;
+    fs::resize_file(path, size, error);
+    if (error)
+        GTEST_SKIP() << "no sparse files of " << size << " bytes here: " << error.message();
+    fs::create_hard_link(path, pathOf("zweiter Name"));
+    expectFailure<EFCreateError>([&] { save("neu", path); }, withPath(createFailure, path));
+    EXPECT_EQ(fs::file_size(path), size);
+    std::string head(4, '\0');
+    std::ifstream(path, std::ios::binary).read(head.data(), 4);
+    EXPECT_EQ(head, "Kopf");
+    EXPECT_EQ(entries(), (std::set<std::string>{"FILE_ID.DIZ", "zweiter Name"}));
 }
 
 TEST_F(DescriptionFileTest, permissionsDecideAsForAnOrdinaryUser)
@@ -275,12 +308,7 @@ TEST_F(DescriptionFileTest, inPlaceSaveOnAFullDiskLeavesTheOldContentWhole)
                 if (!written || readFile(path) != old)
                     return std::string("fixture not made");
 
-                std::string outcome = "saved";
-                try {
-                    save(text, path);
-                } catch (const EWriteError& failure) {
-                    outcome = failure.message();
-                }
+                const std::string outcome = saveReport(text, path);
                 const bool kept = readFile(path) == old && readFile(pathOf("zweiter Name")) == old;
                 return outcome + (kept ? ", old content kept" : ", old content lost") + ", "
                        + std::to_string(entries().size()) + " files";
@@ -290,6 +318,31 @@ TEST_F(DescriptionFileTest, inPlaceSaveOnAFullDiskLeavesTheOldContentWhole)
             GTEST_SKIP() << "this system allows no private small file system for the full disk";
         EXPECT_EQ(report, writeFailure + ", old content kept, 3 files");
     }
+}
+
+// A name with a file mounted on it cannot be renamed over (EBUSY): the
+// mounted file is written in place, and nothing is left beside it.
+TEST_F(DescriptionFileTest, aFileMountedOnTheNameIsWrittenInPlace)
+{
+    const std::string old = "alter Inhalt\r\n";
+    const std::string text = "neuer Inhalt";
+    fs::create_directory(pathOf("Quelle"));
+    const fs::path source = writeFile("Quelle/FILE_ID.DIZ", old);
+    const fs::path path = writeFile("FILE_ID.DIZ", "darunter");
+    const std::string report = reportFromChild(
+        [&] {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || ::mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                return std::string("no mount");
+            return saveReport(text, path) + ", " + std::to_string(entries().size()) + " names";
+        },
+        Identity::Current);
+    if (report == "no mount")
+        GTEST_SKIP() << "this system allows no private bind mount";
+    EXPECT_EQ(report, "saved, 2 names");
+    EXPECT_EQ(readFile(source), text);
+    EXPECT_EQ(readFile(path), "darunter");
+    EXPECT_EQ(entries("Quelle"), std::set<std::string>{"FILE_ID.DIZ"});
 }
 
 TEST_F(DescriptionFileTest, savingThroughALinkReplacesItsTargetAndKeepsTheLink)
@@ -320,9 +373,9 @@ TEST_F(DescriptionFileTest, savingThroughALinkReplacesItsTargetAndKeepsTheLink)
     }
 }
 
-// A link another user planted in a sticky folder that everyone may write is
-// not followed, as the system's protected links would not be.
-TEST_F(DescriptionFileTest, linksInASharedStickyFolderAreFollowedOnlyIfOwnedByUsOrTheFolderOwner)
+// A link another user planted in a folder that others may write is not
+// followed, as the system's protected links would not be in a sticky one.
+TEST_F(DescriptionFileTest, linksInFoldersOthersMayWriteAreFollowedOnlyIfOwnedByUsOrTheFolderOwner)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs to run as root to give links to another user";
@@ -337,9 +390,17 @@ TEST_F(DescriptionFileTest, linksInASharedStickyFolderAreFollowedOnlyIfOwnedByUs
         {"another's link in a sticky shared folder", fs::perms::all | fs::perms::sticky_bit, 0, other, false},
         {"our own link there", fs::perms::all | fs::perms::sticky_bit, 0, 0, true},
         {"the folder owner's link there", fs::perms::all | fs::perms::sticky_bit, other, other, true},
-        {"another's link in a shared folder without sticky bit", fs::perms::all, 0, other, true},
+        {"another's link in a shared folder without sticky bit", fs::perms::all, 0, other, false},
+        {"another's link in a group's shared folder",
+         fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec
+             | fs::perms::set_gid,
+         0, other, false},
         {"another's link in a sticky folder not everyone may write",
-         fs::perms::owner_all | fs::perms::group_all | fs::perms::sticky_bit, 0, other, true},
+         fs::perms::owner_all | fs::perms::group_all | fs::perms::sticky_bit, 0, other, false},
+        {"another's link in a folder only its owner may write",
+         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+             | fs::perms::others_exec,
+         0, other, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,19 @@
+// The window manager's frame, as Qt knows it once announced (FrameExtents),
+// and Qt's fixed size, which tells the window manager not to resize.
+#include "WindowFrame.h"
+
+#include <QWidget>
+
+namespace WindowFrame {
+
+Qt::WindowFlags fixedFrameFlags()
+{
+    return {};
+}
+
+QRect outerFrame(const QWidget& window)
+{
+    return window.frameGeometry();
+}
+
+}  // namespace WindowFrame
