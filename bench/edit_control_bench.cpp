@@ -7,6 +7,7 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -272,10 +273,58 @@ void pasteMemory(benchmark::State& state)
     state.counters["kept_after_undo_per_text_byte"] = kept / static_cast<double>(large);
 }
 
+// A 10 MB paste into the middle of the 100 MB text, or over all of it, then
+// its undo and redo, each timed on its own: the paste wraps the pasted rows,
+// undo and redo should cost no more than the rows they change. For the
+// reference, a fresh wrap of the pasted text (setText).
+void largePasteUndoRedo(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const bool overAll = state.range(0) == 1;
+    const std::string pasted = textOf(FortyCharLines, 10 * 1024 * 1024);
+    EditControl& control = controlWith(FortyCharLines, large);
+    TextEditing editing(control);
+    auto ms = [](Clock::duration time) { return std::chrono::duration<double, std::milli>(time).count(); };
+    double paste = 0;
+    double undo = 0;
+    double redo = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        if (overAll)
+            editing.selectAll();
+        else
+            control.select(control.textLength() / 2, control.textLength() / 2);
+        ::malloc_trim(0);
+        const peakmemory::Watch watch;
+        const Clock::time_point start = Clock::now();
+        editing.paste(pasted);
+        const Clock::time_point pastedAt = Clock::now();
+        peak = watch.growth();
+        editing.undo();
+        const Clock::time_point undone = Clock::now();
+        editing.redo();
+        const Clock::time_point redone = Clock::now();
+        editing.undo();
+        paste += ms(pastedAt - start);
+        undo += ms(undone - pastedAt);
+        redo += ms(redone - undone);
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["paste_ms"] = paste / runs;
+    state.counters["undo_ms"] = undo / runs;
+    state.counters["redo_ms"] = redo / runs;
+    state.counters["paste_peak_per_pasted_byte"] = peak / static_cast<double>(pasted.size());
+    EditControl fresh;
+    const Clock::time_point start = Clock::now();
+    fresh.setText(pasted);
+    state.counters["wrap_of_pasted_ms"] = ms(Clock::now() - start);
+}
+
 }  // namespace
 
 BENCHMARK(keystrokeAfterFarMove)->ArgNames({"middle", "size"})->Args({0, large})->Args({1, large})->Iterations(200);
 BENCHMARK(keystrokeOnEmptyText)->Iterations(200);
+BENCHMARK(largePasteUndoRedo)->ArgName("overAll")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(pasteMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(insertAndDeleteInTheMiddle)
     ->ArgNames({"shape", "size"})

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +14,8 @@
 // Ctrl+C of a whole 100 MB text in the text area (offscreen), against the
 // floor: a memcpy of as many bytes into fresh memory. Each copy replaces the
 // last one on the clipboard, which is given back as the next is made.
-// ReadBack: what a program that then asks for the clipboard's text waits for.
+// ReadBack: what a program that then asks for the clipboard's text waits for;
+// ReadBackUtf8: the same as UTF-8 bytes, as another program gets them.
 
 namespace {
 
@@ -73,6 +75,21 @@ void BM_ReadBack(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * textBytes));
 }
 
+// What this program does for another one that asks for UTF-8, as X11 hands
+// the request over: the bytes asked for of the offer.
+void BM_ReadBackUtf8(benchmark::State& state)
+{
+    application();
+    TMemo memo;
+    memo.control().setText(text());
+    memo.control().select(0, memo.control().textLength());
+    memo.copy();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QGuiApplication::clipboard()->mimeData()->data("text/plain;charset=utf-8"));
+    QGuiApplication::clipboard()->clear();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * textBytes));
+}
+
 void BM_MemcpyIntoFreshMemory(benchmark::State& state)
 {
     const std::string& source = text();
@@ -91,4 +108,5 @@ void BM_MemcpyIntoFreshMemory(benchmark::State& state)
 
 BENCHMARK(BM_CopyAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBackUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyIntoFreshMemory)->Unit(benchmark::kMillisecond);

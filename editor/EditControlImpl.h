@@ -4,6 +4,7 @@
 
 #include "EditControl.h"
 #include "Exceptions.h"
+#include "FreedMemory.h"
 #include "UndoHistory.h"
 #include "WrapRule.h"
 #include "WrappedText.h"
@@ -160,9 +161,10 @@ public:
 
     // Replaces [position, position + removeLength) and puts the caret after the
     // new bytes; returns the caret. Leaves everything as it was when it throws.
-    Offset replace(Offset position, Offset removeLength, std::string_view insert)
+    Offset replace(Offset position, Offset removeLength, std::string_view insert,
+                   WrappedText::KeptRows* taken = nullptr)
     {
-        text.replace(position, removeLength, insert);
+        text.replace(position, removeLength, insert, taken);
         noteChange(position, removeLength, static_cast<Offset>(insert.size()));
         return placeAfter(position + static_cast<Offset>(insert.size()));
     }
@@ -174,6 +176,7 @@ public:
         if (newLength > capacity)
             return false;
         const Offset oldLength = length();
+        const Offset freed = oldLength + history.bytesHeld();
         try {
             take();
         } catch (const std::bad_alloc&) {
@@ -181,6 +184,8 @@ public:
         }
         noteChange(0, oldLength, length());
         history.forget();
+        if (freed >= largeFree)
+            giveBackFreedMemory();
         moveTo(0, false);
         notify();
         return true;
@@ -224,6 +229,9 @@ public:
         assert(goalColumn >= -1);
 #endif
     }
+
+    // Freeing this much is worth a walk over the allocator's free memory.
+    static constexpr Offset largeFree = Offset{1} << 20;
 
     WrappedText text;
     Offset anchor = 0;

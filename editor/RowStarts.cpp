@@ -24,26 +24,6 @@ Offset narrowDown(Offset low, Offset high, Offset value, Key key)
     return low;
 }
 
-// The starts of newRuns as exact values.
-auto storingStarts(const std::vector<RowStarts::Run>& newRuns)
-{
-    return [&newRuns, next = std::size_t{0}](std::uint32_t* out, Offset count) mutable {
-        for (Offset i = 0; i < count; ++i, ++next)
-            out[i] = static_cast<std::uint32_t>(newRuns[next].start);
-    };
-}
-
-// The first rows of newRuns as exact values, numbering from firstRow.
-auto storingRows(const std::vector<RowStarts::Run>& newRuns, Offset firstRow)
-{
-    return [&newRuns, next = std::size_t{0}, row = firstRow](std::uint32_t* out, Offset count) mutable {
-        for (Offset i = 0; i < count; ++i, ++next) {
-            out[i] = static_cast<std::uint32_t>(row);
-            row += newRuns[next].cuts + 1;
-        }
-    };
-}
-
 }  // namespace
 
 RowStarts::RowStarts(int width, Offset blockBytes)
@@ -170,32 +150,9 @@ void RowStarts::finishAppending()
     checkRuns(runCount() - 1, runCount() - 1);
 }
 
-void RowStarts::prepare(Offset first, Offset last, const std::vector<Run>& newRuns)
+void RowStarts::finishReplace(Offset first, Offset count, Offset rowDelta, Offset delta)
 {
-    moveStep(first);  // changes no row start, only where the pending shift begins
-    if (!withCuts && std::any_of(newRuns.begin(), newRuns.end(), [](const Run& run) { return run.cuts > 0; }))
-        keepRowNumbers();  // the rows stay as they are, so this may come before the change
-    const auto count = static_cast<Offset>(newRuns.size());
-    starts.prepare(first, last + 1 - first, count, storingStarts(newRuns));
-    if (withCuts)
-        rowNumbers.prepare(first, last + 1 - first, count, storingRows(newRuns, firstRowOf(first)));
-}
-
-void RowStarts::replace(Offset first, Offset last, const std::vector<Run>& newRuns, Offset delta)
-{
-    assert(withCuts || std::none_of(newRuns.begin(), newRuns.end(), [](const Run& run) { return run.cuts > 0; }));
-    moveStep(first);
-    const Offset firstRow = firstRowOf(first);
-    const Offset oldRows = endRowOf(last) - firstRow;
-    const auto count = static_cast<Offset>(newRuns.size());
-    starts.commit(first, last + 1 - first, count, storingStarts(newRuns));
-    if (withCuts)
-        rowNumbers.commit(first, last + 1 - first, count, storingRows(newRuns, firstRow));
-    Offset row = firstRow;
-    for (const Run& run : newRuns)
-        row += run.cuts + 1;
     // The new runs hold exact values; the pending shift resumes after them.
-    const Offset rowDelta = row - firstRow - oldRows;
     rowTotal += rowDelta;
     stepRun = first + count;
     step = step + Stored{static_cast<std::uint32_t>(delta), withCuts ? static_cast<std::uint32_t>(rowDelta) : 0u};

@@ -2,6 +2,8 @@
 
 #include "BlockedBuffer.h"
 
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -94,9 +96,35 @@ public:
     void finishAppending();  // gives up spare room
     // Runs first to last become newRuns, which begin where run first began;
     // the rows after them move by delta. prepare() does what may fail, then
-    // replace() with the same runs cannot fail.
-    void prepare(Offset first, Offset last, const std::vector<Run>& newRuns);
-    void replace(Offset first, Offset last, const std::vector<Run>& newRuns, Offset delta);
+    // replace() with the same runs cannot fail. Runs: size() and a Run for
+    // each index, as std::vector<Run> has.
+    template <typename Runs>
+    void prepare(Offset first, Offset last, const Runs& newRuns)
+    {
+        moveStep(first);  // changes no row start, only where the pending shift begins
+        if (!withCuts && anyCuts(newRuns))
+            keepRowNumbers();  // the rows stay as they are, so this may come before the change
+        const auto count = static_cast<Offset>(newRuns.size());
+        starts.prepare(first, last + 1 - first, count, storingStarts(newRuns));
+        if (withCuts)
+            rowNumbers.prepare(first, last + 1 - first, count, storingRows(newRuns, firstRowOf(first)));
+    }
+    template <typename Runs>
+    void replace(Offset first, Offset last, const Runs& newRuns, Offset delta)
+    {
+        assert(withCuts || !anyCuts(newRuns));
+        moveStep(first);
+        const Offset firstRow = firstRowOf(first);
+        const Offset oldRows = endRowOf(last) - firstRow;
+        const auto count = static_cast<Offset>(newRuns.size());
+        starts.commit(first, last + 1 - first, count, storingStarts(newRuns));
+        if (withCuts)
+            rowNumbers.commit(first, last + 1 - first, count, storingRows(newRuns, firstRow));
+        Offset row = firstRow;
+        for (std::size_t i = 0; i < newRuns.size(); ++i)
+            row += Run(newRuns[i]).cuts + 1;
+        finishReplace(first, count, row - firstRow - oldRows, delta);
+    }
 
     void checkAll() const;  // debug builds only; for the randomised tests
 
@@ -125,6 +153,38 @@ private:
     Offset endRowOf(Offset index) const { return index + 1 < runCount() ? firstRowOf(index + 1) : rowTotal; }
 
     void checkRuns(Offset first, Offset last) const;  // runs [first, last] and their neighbours
+
+    template <typename Runs>
+    static bool anyCuts(const Runs& runs)
+    {
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (Run(runs[i]).cuts > 0)
+                return true;
+        }
+        return false;
+    }
+    // The starts of newRuns as exact values.
+    template <typename Runs>
+    static auto storingStarts(const Runs& newRuns)
+    {
+        return [&newRuns, next = std::size_t{0}](std::uint32_t* out, Offset count) mutable {
+            for (Offset i = 0; i < count; ++i, ++next)
+                out[i] = static_cast<std::uint32_t>(Run(newRuns[next]).start);
+        };
+    }
+    // The first rows of newRuns as exact values, numbering from firstRow.
+    template <typename Runs>
+    static auto storingRows(const Runs& newRuns, Offset firstRow)
+    {
+        return [&newRuns, next = std::size_t{0}, row = firstRow](std::uint32_t* out, Offset count) mutable {
+            for (Offset i = 0; i < count; ++i, ++next) {
+                out[i] = static_cast<std::uint32_t>(row);
+                row += Run(newRuns[next]).cuts + 1;
+            }
+        };
+    }
+    // After replace() put count runs at first, rowDelta rows more than before.
+    void finishReplace(Offset first, Offset count, Offset rowDelta, Offset delta);
 
     Offset guessRun(Offset offset) const;
     Offset runOfRow(Offset row) const;

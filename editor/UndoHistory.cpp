@@ -11,13 +11,24 @@ void UndoHistory::forget()
     checkInvariant();
 }
 
+UndoHistory::Offset UndoHistory::bytesHeld() const
+{
+    Offset held = 0;
+    for (const std::vector<Step>* steps : {&undoSteps, &redoSteps}) {
+        for (const Step& step : *steps)
+            held += static_cast<Offset>(step.missing.size());
+    }
+    return held;
+}
+
 std::optional<UndoHistory::Step> UndoHistory::extendRun(Kind kind, Offset position, const std::string& removed,
                                                         Offset insertLength, Selection before)
 {
     if (!runOpen || undoSteps.empty() || undoSteps.back().kind != kind || before.anchor != before.caret)
         return std::nullopt;
     Step& last = undoSteps.back();
-    const Step was{last.kind, last.position, last.removedLength, last.insertedLength, {}, last.before};
+    const Step was{last.kind, last.position, last.removedLength, last.insertedLength, {}, last.before, {}};
+    last.rows = {};  // an extended step's text is no longer the one they were the rows of
     const auto removedLength = static_cast<Offset>(removed.size());
     switch (kind) {
     case Kind::Typing:
@@ -70,7 +81,7 @@ const UndoHistory::Step& UndoHistory::exchange(std::vector<Step>& from, std::vec
     makeRoomFor(to);
     Step& step = from.back();
     std::string inText = text.copy(step.position, step.position + inTextLength);
-    text.replace(step.position, inTextLength, step.missing);
+    text.restore(step.position, inTextLength, step.missing, step.rows);
     step.missing = std::move(inText);
     to.push_back(std::move(step));
     from.pop_back();

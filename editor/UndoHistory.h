@@ -30,10 +30,12 @@ public:
     bool canRedo() const { return !redoSteps.empty(); }
     void forget();
     void endRun() { runOpen = false; }  // the next edit starts a step of its own
+    Offset bytesHeld() const;            // the bytes the steps keep
 
     // Records the replacement of removed at position by insertLength bytes,
-    // made by change(), which returns the caret after it. When change() throws,
-    // the history stays as it was.
+    // made by change(rows), which returns the caret after it and keeps in
+    // rows what WrappedText::replace keeps of the rows it takes out. When
+    // change() throws, the history stays as it was.
     template <typename Change>
     void record(Kind kind, Offset position, std::string removed, Offset insertLength, Selection before, Change change)
     {
@@ -41,16 +43,17 @@ public:
         if (!runBefore)
             makeRoomFor(undoSteps);
         Offset caretAfter = 0;
+        WrappedText::KeptRows rows;
         try {
-            caretAfter = change();
+            caretAfter = change(rows);
         } catch (...) {
             if (runBefore)
                 restoreRun(*runBefore);
             throw;
         }
         if (!runBefore)
-            undoSteps.push_back(
-                Step{kind, position, static_cast<Offset>(removed.size()), insertLength, std::move(removed), before});
+            undoSteps.push_back(Step{kind, position, static_cast<Offset>(removed.size()), insertLength,
+                                     std::move(removed), before, std::move(rows)});
         redoSteps.clear();
         // A caret pushed out of a new CR LF pair no longer follows the run.
         runOpen = kind != Kind::Other && caretAfter == position + insertLength;
@@ -73,6 +76,8 @@ private:
         Offset insertedLength = 0;
         std::string missing;
         Selection before;
+        // The rows of the missing bytes, when many, as the text held them.
+        WrappedText::KeptRows rows;
     };
 
     // Extends the open run by this edit; returns the run's step as it was (without

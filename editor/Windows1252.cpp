@@ -2,6 +2,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace windows1252 {
 namespace {
@@ -13,18 +18,89 @@ constexpr std::array<char16_t, 32> upperControlRange = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-void appendUtf8(std::string& out, char32_t codePoint)
+constexpr char32_t codePointOf(unsigned char byte)
 {
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    if (byte >= 0x80 && byte <= 0x9F && upperControlRange[byte - 0x80] != 0)
+        return upperControlRange[byte - 0x80];
+    return byte;
+}
+
+struct Utf8Bytes {
+    unsigned char length;
+    std::array<char, 3> bytes;
+};
+
+// Every byte's UTF-8 and UTF-16, and the byte of every code unit below
+// 0x2200 (the highest Windows-1252 has is U+2122), so that converting costs a
+// look-up per character.
+constexpr std::array<Utf8Bytes, 256> utf8OfByte = [] {
+    std::array<Utf8Bytes, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        const char32_t codePoint = codePointOf(static_cast<unsigned char>(byte));
+        Utf8Bytes& entry = table[static_cast<std::size_t>(byte)];
+        if (codePoint < 0x80) {
+            entry = {1, {static_cast<char>(codePoint), 0, 0}};
+        } else if (codePoint < 0x800) {
+            entry = {2, {static_cast<char>(0xC0 | (codePoint >> 6)), static_cast<char>(0x80 | (codePoint & 0x3F)), 0}};
+        } else {
+            entry = {3,
+                     {static_cast<char>(0xE0 | (codePoint >> 12)), static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
+                      static_cast<char>(0x80 | (codePoint & 0x3F))}};
+        }
     }
+    return table;
+}();
+
+constexpr std::array<char16_t, 256> utf16OfByte = [] {
+    std::array<char16_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+        table[static_cast<std::size_t>(byte)] = static_cast<char16_t>(codePointOf(static_cast<unsigned char>(byte)));
+    return table;
+}();
+
+constexpr char16_t firstUnitWithoutByte = 0x2200;
+
+constexpr std::array<unsigned char, firstUnitWithoutByte> byteOfUnit = [] {
+    std::array<unsigned char, firstUnitWithoutByte> table{};
+    table.fill('?');
+    for (int byte = 0; byte < 256; ++byte)
+        table[codePointOf(static_cast<unsigned char>(byte))] = static_cast<unsigned char>(byte);
+    return table;
+}();
+
+bool isPairAt(std::string_view bytes, std::size_t at)
+{
+    return bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n';
+}
+
+// Calls plain(from, to) for the runs of bytes that are neither a CR nor
+// above 0x7F, where the machine finds them 16 bytes a step, and single(at)
+// for every other byte (every byte where it cannot), in order.
+template <typename Plain, typename Single>
+void forEachRun(std::string_view bytes, Plain plain, Single single)
+{
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    for (; at + 16 <= bytes.size(); at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+        auto special = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(chunk, _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')))));
+        std::size_t from = at;
+        for (; special != 0; special &= special - 1) {
+            const std::size_t next = at + static_cast<std::size_t>(__builtin_ctz(special));
+            if (next > from)
+                plain(from, next);
+            single(next);
+            from = next + 1;
+        }
+        if (from < at + 16)
+            plain(from, at + 16);
+    }
+#else
+    (void)plain;
+#endif
+    for (; at < bytes.size(); ++at)
+        single(at);
 }
 
 struct Decoded {
@@ -73,30 +149,22 @@ Decoded decodeUtf8(std::string_view text, std::size_t at)
 
 char32_t toCodePoint(unsigned char byte)
 {
-    if (byte >= 0x80 && byte <= 0x9F && upperControlRange[byte - 0x80] != 0)
-        return upperControlRange[byte - 0x80];
-    return byte;
+    return utf16OfByte[byte];
 }
 
 unsigned char fromCodePoint(char32_t codePoint)
 {
-    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
-        return static_cast<unsigned char>(codePoint);
-    if (codePoint >= 0x80 && codePoint <= 0x9F)
-        return upperControlRange[codePoint - 0x80] == 0 ? static_cast<unsigned char>(codePoint) : '?';
-    for (std::size_t i = 0; i < upperControlRange.size(); ++i) {
-        if (upperControlRange[i] != 0 && upperControlRange[i] == codePoint)
-            return static_cast<unsigned char>(0x80 + i);
-    }
-    return '?';
+    return codePoint < firstUnitWithoutByte ? byteOfUnit[codePoint] : '?';
 }
 
 std::string toUtf8(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size());
-    for (const char byte : bytes)
-        appendUtf8(out, toCodePoint(static_cast<unsigned char>(byte)));
+    for (const char byte : bytes) {
+        const Utf8Bytes& utf8 = utf8OfByte[static_cast<unsigned char>(byte)];
+        out.append(utf8.bytes.data(), utf8.length);
+    }
     return out;
 }
 
@@ -118,20 +186,155 @@ std::string fromUtf8(std::string_view utf8)
     return out;
 }
 
+namespace {
+
+// Both UTF-16 conversions in one: Pasted stops at the first NUL and makes
+// each lone CR and LF a CR LF. Every unit read gives at most two bytes, so
+// out may be the units' own storage: a byte lands on a unit already read.
+template <bool Pasted>
+std::size_t convertUnits(std::u16string_view utf16, char* out)
+{
+    const char16_t* units = utf16.data();
+    const std::size_t size = utf16.size();
+    std::size_t written = 0;
+    std::size_t at = 0;
+    auto single = [&] {
+        const char16_t unit = units[at++];
+        if constexpr (Pasted) {
+            if (unit == 0)
+                return false;
+            if (unit == u'\r' || unit == u'\n') {
+                if (unit == u'\r' && at < size && units[at] == u'\n')
+                    ++at;
+                out[written++] = '\r';
+                out[written++] = '\n';
+                return true;
+            }
+        }
+        if (unit < firstUnitWithoutByte) {
+            out[written++] = static_cast<char>(byteOfUnit[unit]);
+            return true;
+        }
+        // A surrogate pair is beyond Windows-1252 like every character outside the basic plane.
+        if (unit >= 0xD800 && unit <= 0xDBFF && at < size && units[at] >= 0xDC00 && units[at] <= 0xDFFF)
+            ++at;
+        out[written++] = '?';
+        return true;
+    };
+#if defined(__SSE2__)
+    while (at + 8 <= size) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+        const __m128i above = _mm_and_si128(chunk, _mm_set1_epi16(static_cast<short>(0xFF80)));
+        __m128i plain = _mm_cmpeq_epi16(above, _mm_setzero_si128());
+        if constexpr (Pasted) {
+            const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi16(chunk, _mm_set1_epi16('\r')),
+                                                _mm_cmpeq_epi16(chunk, _mm_set1_epi16('\n')));
+            plain = _mm_andnot_si128(_mm_or_si128(breaks, _mm_cmpeq_epi16(chunk, _mm_setzero_si128())), plain);
+        }
+        const auto plainUnits = static_cast<unsigned>(_mm_movemask_epi8(plain));
+        if (plainUnits == 0xFFFF) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + written), _mm_packus_epi16(chunk, chunk));
+            at += 8;
+            written += 8;
+            continue;
+        }
+        // The plain units before the first other one are stored whole where
+        // all 8 bytes land on units already read, then that one goes alone.
+        if (written + 8 <= 2 * at) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + written), _mm_packus_epi16(chunk, chunk));
+            const auto leading = static_cast<std::size_t>(__builtin_ctz(~plainUnits)) / 2;
+            at += leading;
+            written += leading;
+            if (!single())
+                return written;
+            continue;
+        }
+        for (const std::size_t end = at + 8; at < end;) {
+            if (!single())
+                return written;
+        }
+    }
+#endif
+    while (at < size) {
+        if (!single())
+            return written;
+    }
+    return written;
+}
+
+}  // namespace
+
 std::string fromUtf16(std::u16string_view utf16)
 {
-    std::string out;
-    out.reserve(utf16.size() + utf16.size() / 16 + 16);
-    for (std::size_t at = 0; at < utf16.size(); ++at) {
-        const char16_t unit = utf16[at];
-        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && at + 1 < utf16.size() && utf16[at + 1] >= 0xDC00
-                          && utf16[at + 1] <= 0xDFFF;
-        if (pair)
-            ++at;  // beyond Windows-1252 like every character outside the basic plane
-        const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
-        out += static_cast<char>(surrogate ? '?' : fromCodePoint(unit));
-    }
+    std::string out(utf16.size() + utf16.size() / 16 + 16, '\0');
+    out.resize(convertUnits<false>(utf16, out.data()));
     return out;
+}
+
+std::size_t fromPastedUtf16(std::u16string_view utf16, char* out)
+{
+    return convertUnits<true>(utf16, out);
+}
+
+std::size_t utf8LengthWithLineFeeds(std::string_view bytes)
+{
+    std::size_t length = 0;
+    forEachRun(
+        bytes, [&](std::size_t from, std::size_t to) { length += to - from; },
+        [&](std::size_t at) {
+            if (!isPairAt(bytes, at))
+                length += utf8OfByte[static_cast<unsigned char>(bytes[at])].length;
+        });
+    return length;
+}
+
+std::size_t utf16LengthWithLineFeeds(std::string_view bytes)
+{
+    std::size_t length = 0;
+    forEachRun(
+        bytes, [&](std::size_t from, std::size_t to) { length += to - from; },
+        [&](std::size_t at) { length += isPairAt(bytes, at) ? 0 : 1; });
+    return length;
+}
+
+void toUtf8WithLineFeeds(std::string_view bytes, char* out)
+{
+    forEachRun(
+        bytes,
+        [&](std::size_t from, std::size_t to) {
+            std::memcpy(out, bytes.data() + from, to - from);
+            out += to - from;
+        },
+        [&](std::size_t at) {
+            if (isPairAt(bytes, at))
+                return;
+            const Utf8Bytes& utf8 = utf8OfByte[static_cast<unsigned char>(bytes[at])];
+            std::memcpy(out, utf8.bytes.data(), utf8.length);
+            out += utf8.length;
+        });
+}
+
+void toUtf16WithLineFeeds(std::string_view bytes, char16_t* out)
+{
+    forEachRun(
+        bytes,
+        [&](std::size_t from, std::size_t to) {
+#if defined(__SSE2__)
+            if (to - from == 16) {
+                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + from));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(chunk, _mm_setzero_si128()));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(chunk, _mm_setzero_si128()));
+                out += 16;
+                return;
+            }
+#endif
+            for (std::size_t i = from; i < to; ++i)
+                *out++ = static_cast<unsigned char>(bytes[i]);
+        },
+        [&](std::size_t at) {
+            if (!isPairAt(bytes, at))
+                *out++ = utf16OfByte[static_cast<unsigned char>(bytes[at])];
+        });
 }
 
 }  // namespace windows1252

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,18 @@ std::string fromUtf8(std::string_view utf8);
 // A lone surrogate becomes one '?'. The result keeps some room to grow, for
 // the line breaks that normalising a pasted text adds.
 std::string fromUtf16(std::u16string_view utf16);
+// A paste: the characters up to the first NUL into out, each lone CR and
+// lone LF made CR LF, as normalizePastedText does. out has room for twice
+// utf16.size() bytes and may be utf16's own storage: no byte is written
+// before the units it overwrites are read. Gives the count of bytes written.
+std::size_t fromPastedUtf16(std::u16string_view utf16, char* out);
+
+// For the clipboard, where programs here expect LF breaks: the text with the
+// CR of each CR LF left out, as UTF-8 or UTF-16. The lengths come first, so
+// that the result can be made at its size.
+std::size_t utf8LengthWithLineFeeds(std::string_view bytes);
+std::size_t utf16LengthWithLineFeeds(std::string_view bytes);
+void toUtf8WithLineFeeds(std::string_view bytes, char* out);
+void toUtf16WithLineFeeds(std::string_view bytes, char16_t* out);
 
 }  // namespace windows1252

@@ -229,6 +229,9 @@ void WrappedText::take(GrowingText&& text)
 {
     bytes.swap(text.bytes);
     rows.swap(text.rows);
+    // The old text goes now, so that its memory can be given back right away.
+    text.bytes.clear();
+    RowStarts(wrapWidth, blockBytes).swap(text.rows);
 }
 
 void WrappedText::assign(std::string_view text)
@@ -246,7 +249,7 @@ void WrappedText::assign(std::string_view text)
 
 namespace {
 
-void appendRun(std::vector<RowStarts::Run>& runs, RowStarts::Run run, bool afterCut)
+void appendRun(RunList& runs, RowStarts::Run run, bool afterCut)
 {
     if (afterCut)
         runs.back().cuts += 1 + run.cuts;
@@ -281,7 +284,7 @@ WrappedText::Offset WrappedText::firstRowLookingAt(Offset offset, Offset row) co
 // so all those rows are taken in one step. This keeps an edit inside a huge
 // word from rewrapping the word's every row when its cuts stay where they
 // were while the old, shifted rows never meet them.
-void WrappedText::replace(Offset position, Offset removeLength, std::string_view insert)
+void WrappedText::replace(Offset position, Offset removeLength, std::string_view insert, KeptRows* taken)
 {
     const auto insertLength = static_cast<Offset>(insert.size());
     const Offset insertEnd = position + insertLength;
@@ -301,8 +304,29 @@ void WrappedText::replace(Offset position, Offset removeLength, std::string_view
     rewrapped.push_back(head);
     Offset lastRun = rows.runCount() - 1;
     Offset oldRun = -1;
+    // A row that starts in the inserted bytes, on a line whose CR LF is
+    // among them too, is found in them as a load finds it: a large paste's
+    // rows need neither the edited view nor a search per row for its breaks.
+    const bool insertHasTabs = !insert.empty() && std::memchr(insert.data(), '\t', insert.size()) != nullptr;
+    std::size_t lineEnd = 0;  // in insert: the CR of the next CR LF, or npos
+    bool lineEndKnown = false;
+    auto endOfRow = [&](Offset start) {
+        if (start >= position && start < insertEnd) {
+            const auto from = static_cast<std::size_t>(start - position);
+            if (!lineEndKnown || (lineEnd != std::string_view::npos && lineEnd < from)) {
+                lineEnd = insert.find("\r\n", from);
+                lineEndKnown = true;
+            }
+            if (lineEnd != std::string_view::npos) {
+                const wraprule::RowEnd inLine = wraprule::endOfRowInLine(insert.data() + from, lineEnd - from,
+                                                                         wrapWidth, insertHasTabs);
+                return wraprule::RowEnd{start + inLine.next, inLine.cut};
+            }
+        }
+        return wraprule::endOfRow(after, start, wrapWidth);
+    };
     wraprule::RowEnd end{head.start + head.cuts * wrapWidth};
-    while ((end = wraprule::endOfRow(after, end.next, wrapWidth)).next >= 0) {
+    while ((end = endOfRow(end.next)).next >= 0) {
         Offset cutsAhead = 0;
         if (end.next >= insertEnd) {
             // The same bytes before the edit, in the old run holding them:
@@ -324,18 +348,67 @@ void WrappedText::replace(Offset position, Offset removeLength, std::string_view
         appendRun(rewrapped, {end.next, cutsAhead}, end.cut);
         end.next += cutsAhead * wrapWidth;
     }
+    KeptRows kept = taken ? keep(firstRun, lastRun, static_cast<Offset>(rewrapped.size())) : KeptRows();
+    change(position, removeLength, insert, firstRun, lastRun, rewrapped);
+    rewrapped.shrink();  // a large paste's rows are not kept for the next edit
+    if (taken)
+        *taken = std::move(kept);
+}
+
+// Rewrapping after a removal stops soon after it, while after an insertion
+// it runs over every inserted row: so the runs a replace takes out are worth
+// keeping, for the replace that puts their bytes back, only when they are many.
+WrappedText::KeptRows WrappedText::keep(Offset firstRun, Offset lastRun, Offset runsInTheirPlace) const
+{
+    KeptRows kept;
+    const Offset count = lastRun + 1 - firstRun;
+    if (count < std::max<Offset>(1, blockBytes / 64))
+        return kept;
+    kept.firstRun = firstRun;
+    kept.runsInTheirPlace = runsInTheirPlace;
+    kept.base = rows.run(firstRun).start;
+    kept.starts.reserve(static_cast<std::size_t>(count));
+    for (Offset index = firstRun; index <= lastRun; ++index) {
+        const RowStarts::Run run = rows.run(index);
+        kept.starts.push_back(static_cast<std::uint32_t>(run.start - kept.base));
+        if (run.cuts > 0 && kept.cuts.empty())
+            kept.cuts.resize(static_cast<std::size_t>(count));
+        if (!kept.cuts.empty())
+            kept.cuts[static_cast<std::size_t>(index - firstRun)] = static_cast<std::uint32_t>(run.cuts);
+    }
+    return kept;
+}
+
+void WrappedText::restore(Offset position, Offset removeLength, std::string_view insert, KeptRows& rowsOfInsert)
+{
+    if (rowsOfInsert.empty()) {
+        replace(position, removeLength, insert, &rowsOfInsert);
+        return;
+    }
+    const Offset firstRun = rowsOfInsert.firstRun;
+    const Offset lastRun = firstRun + rowsOfInsert.runsInTheirPlace - 1;
+    assert(lastRun < rows.runCount() && rows.run(firstRun).start == rowsOfInsert.base);
+    KeptRows kept = keep(firstRun, lastRun, static_cast<Offset>(rowsOfInsert.size()));
+    change(position, removeLength, insert, firstRun, lastRun, rowsOfInsert);
+    rowsOfInsert = std::move(kept);
+}
+
+// Everything that may fail comes before the first change.
+template <typename Runs>
+void WrappedText::change(Offset position, Offset removeLength, std::string_view insert, Offset firstRun, Offset lastRun,
+                         const Runs& newRuns)
+{
+    const auto insertLength = static_cast<Offset>(insert.size());
     auto inserted = [from = insert.data()](char* out, Offset count) mutable {
         std::copy(from, from + count, out);
         from += count;
     };
     bytes.prepare(position, removeLength, insertLength, inserted);
-    rows.prepare(firstRun, lastRun, rewrapped);
+    rows.prepare(firstRun, lastRun, newRuns);
 
     bytes.commit(position, removeLength, insertLength, inserted);
-    rows.replace(firstRun, lastRun, rewrapped, delta);
+    rows.replace(firstRun, lastRun, newRuns, insertLength - removeLength);
     assert(rows.at(rows.count() - 1) <= length());
-    if (rewrapped.capacity() > 4096)
-        std::vector<RowStarts::Run>().swap(rewrapped);  // a large paste's rows are not kept for the next edit
 }
 
 void WrappedText::checkAll() const

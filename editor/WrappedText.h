@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,36 @@ private:
     mutable std::string windowAcrossBlocks;
 };
 
+// The runs a replace puts in, in pieces of a fixed size: growing never
+// copies them, so a large paste's runs take no more than their own room.
+class RunList {
+public:
+    using Run = RowStarts::Run;
+
+    std::size_t size() const { return count; }
+    Run& operator[](std::size_t index) { return pieces[index / pieceRuns][index % pieceRuns]; }
+    const Run& operator[](std::size_t index) const { return pieces[index / pieceRuns][index % pieceRuns]; }
+    Run& back() { return (*this)[count - 1]; }
+    void push_back(Run run)
+    {
+        if (count == pieces.size() * pieceRuns)
+            pieces.push_back(std::make_unique_for_overwrite<Run[]>(pieceRuns));
+        (*this)[count++] = run;
+    }
+    void clear() { count = 0; }
+    // Keeps room for the runs of a typical edit only.
+    void shrink()
+    {
+        if (pieces.size() > 1)
+            pieces.resize(1);
+    }
+
+private:
+    static constexpr std::size_t pieceRuns = 1024;
+    std::vector<std::unique_ptr<Run[]>> pieces;
+    std::size_t count = 0;
+};
+
 // The text's bytes together with the start offset of every displayed row.
 class WrappedText {
 public:
@@ -103,10 +134,36 @@ public:
     std::string copy(Offset from, Offset to) const;
     std::string_view view(Offset from, Offset to) const;  // valid until the next change
 
+    // The runs of rows a replace took out, as they were, kept only when they
+    // are many (4 bytes a run without cuts): the replace that later takes
+    // that one back exactly puts them back instead of rewrapping its bytes.
+    class KeptRows {
+    public:
+        bool empty() const { return starts.empty(); }
+        std::size_t size() const { return starts.size(); }
+        RowStarts::Run operator[](std::size_t index) const
+        {
+            return {base + starts[index], cuts.empty() ? 0 : cuts[index]};
+        }
+
+    private:
+        friend class WrappedText;
+        Offset firstRun = 0;
+        Offset runsInTheirPlace = 0;  // what the replace put there
+        Offset base = 0;
+        std::vector<std::uint32_t> starts;  // less base
+        std::vector<std::uint32_t> cuts;    // none when no run has cuts
+    };
+
     const Bytes& storage() const { return bytes; }
     void assign(std::string_view text);
     void take(GrowingText&& text);  // after its finish()
-    void replace(Offset position, Offset removeLength, std::string_view insert);
+    // taken: where to keep the runs of rows the replace takes out, if many.
+    void replace(Offset position, Offset removeLength, std::string_view insert, KeptRows* taken = nullptr);
+    // Takes back the replace that kept rows (the text is as that replace
+    // left it), putting them back instead of rewrapping; rows then holds the
+    // runs this takes out, as replace() keeps them. With no rows kept, as replace().
+    void restore(Offset position, Offset removeLength, std::string_view insert, KeptRows& rows);
 
     Offset rowCount() const { return rows.count(); }
     Offset rowStart(Offset row) const { return rows.at(row); }
@@ -129,12 +186,17 @@ private:
     class Edited;
 
     Offset firstRowLookingAt(Offset offset, Offset row) const;
+    KeptRows keep(Offset firstRun, Offset lastRun, Offset runsInTheirPlace) const;
+    // Runs firstRun to lastRun become newRuns, as the bytes change.
+    template <typename Runs>
+    void change(Offset position, Offset removeLength, std::string_view insert, Offset firstRun, Offset lastRun,
+                const Runs& newRuns);
 
     int wrapWidth;
     Offset blockBytes;
     // Handing out a row as one piece may move bytes between blocks; the text stays the same.
     mutable Bytes bytes;
     RowStarts rows;
-    std::vector<RowStarts::Run> rewrapped;
+    RunList rewrapped;
     mutable std::string windowAcrossGap;  // a window's bytes when they are not in one piece
 };

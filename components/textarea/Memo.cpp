@@ -630,12 +630,12 @@ void TMemo::pastePrimarySelection(QPoint position)
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (m_readOnly || !clipboard->supportsSelection())
         return;
-    const QString text = clipboard->text(QClipboard::Selection);
+    QString text = clipboard->text(QClipboard::Selection);
     if (text.isEmpty())
         return;
     const Offset offset = offsetAt(position, true);
     m_editControl.select(offset, offset);
-    editLocally([this, &text] { m_editing.paste(pastedText(text)); });
+    editLocally([this, &text] { m_editing.paste(memotext::toPastedBytes(text)); });
     emit clicked();
 }
 
@@ -721,8 +721,7 @@ void TMemo::copy()
     // Only the bytes are copied here, so a huge selection costs no more than
     // that; they become text (with the LF breaks other programs on this
     // desktop expect) when one asks. Later edits do not change the offer.
-    QGuiApplication::clipboard()->setMimeData(
-        new TextOffer([bytes = m_editControl.selectedText()] { return memotext::toClipboard(bytes); }));
+    QGuiApplication::clipboard()->setMimeData(new TextOffer(m_editControl.selectedText()));
 }
 
 void TMemo::cut()
@@ -735,10 +734,10 @@ void TMemo::cut()
 
 void TMemo::paste()
 {
-    const QString text = QGuiApplication::clipboard()->text();
+    QString text = QGuiApplication::clipboard()->text();
     if (m_readOnly || text.isEmpty())
         return;
-    editLocally([this, &text] { m_editing.paste(pastedText(text)); });
+    editLocally([this, &text] { m_editing.paste(memotext::toPastedBytes(text)); });
 }
 
 void TMemo::deleteSelection()

@@ -26,7 +26,7 @@ void MemoPrimarySelection::controlChanged(bool textChanged)
         end = control.selEnd();
         lengthWhenSelected = control.textLength();
         if (!offer) {
-            offer = new TextOffer([this] { return text(); });
+            offer = new TextOffer(std::function<std::string()>([this] { return bytes(); }));
             clipboard->setMimeData(offer, QClipboard::Selection);
         }
     } else if (start >= 0 && (textChanged || control.textLength() != lengthWhenSelected)) {
@@ -34,11 +34,11 @@ void MemoPrimarySelection::controlChanged(bool textChanged)
     }
 }
 
-QString MemoPrimarySelection::text() const
+std::string MemoPrimarySelection::bytes() const
 {
     if (start < 0)
         return {};
-    return memotext::toClipboard(memotext::textBetween(control, start, end));
+    return memotext::textBetween(control, start, end);
 }
 
 // Another program's selection has already replaced ours when offer is gone.

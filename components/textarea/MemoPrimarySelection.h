@@ -3,7 +3,8 @@
 #include "EditControl.h"
 
 #include <QPointer>
-#include <QString>
+
+#include <string>
 
 class TextOffer;
 
@@ -20,8 +21,8 @@ public:
 
     // After every change of the control; textChanged: an edit is under way.
     void controlChanged(bool textChanged);
-    // What is offered: Unicode with LF line breaks, as the clipboard gets it.
-    QString text() const;
+    // What is offered: the selected bytes, converted when a program asks.
+    std::string bytes() const;
 
 private:
     void withdraw();

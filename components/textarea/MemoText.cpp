@@ -25,19 +25,30 @@ std::string fromUnicode(const QString& text)
         std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())));
 }
 
-// One pass: a huge selection is converted as a program waits for it.
+// One pass each for the length and the characters: a huge selection is
+// converted as a program waits for it.
 QString toClipboard(std::string_view bytes)
 {
-    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    QChar* const first = text.data();
-    QChar* out = first;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            continue;
-        *out++ = QChar(static_cast<char16_t>(windows1252::toCodePoint(static_cast<unsigned char>(bytes[i]))));
-    }
-    text.truncate(out - first);
+    QString text(static_cast<qsizetype>(windows1252::utf16LengthWithLineFeeds(bytes)), Qt::Uninitialized);
+    windows1252::toUtf16WithLineFeeds(bytes, reinterpret_cast<char16_t*>(text.data()));
     return text;
+}
+
+QByteArray toClipboardUtf8(std::string_view bytes)
+{
+    QByteArray text(static_cast<qsizetype>(windows1252::utf8LengthWithLineFeeds(bytes)), Qt::Uninitialized);
+    windows1252::toUtf8WithLineFeeds(bytes, text.data());
+    return text;
+}
+
+std::string_view toPastedBytes(QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    auto* const storage = reinterpret_cast<char16_t*>(text.data());
+    auto* const bytes = reinterpret_cast<char*>(storage);
+    return {bytes,
+            windows1252::fromPastedUtf16(std::u16string_view(storage, static_cast<std::size_t>(text.size())), bytes)};
 }
 
 std::string textBetween(const EditControl& control, Offset from, Offset to)

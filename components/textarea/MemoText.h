@@ -2,6 +2,7 @@
 
 #include "EditControl.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <string>
@@ -14,8 +15,16 @@ namespace memotext {
 QString toUnicode(std::string_view bytes);
 std::string fromUnicode(const QString& text);     // '?' for what Windows-1252 lacks
 
-// As other programs here expect it on the clipboard: LF line breaks.
+// As other programs here expect it on the clipboard: LF line breaks; as
+// Unicode, or as the UTF-8 a program asks for.
 QString toClipboard(std::string_view bytes);
+QByteArray toClipboardUtf8(std::string_view bytes);
+
+// A paste: text's own storage becomes the bytes the control takes (up to
+// the first NUL, line breaks normalised), given back as a view of them; text
+// holds nothing meaningful afterwards. Its UTF-16 takes twice the room those
+// bytes can need, so a large paste needs no second copy of itself.
+std::string_view toPastedBytes(QString& text);
 
 // The bytes of [from, to), clamped to the text, read row by row without
 // copying the rest of the text.

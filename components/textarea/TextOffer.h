@@ -4,12 +4,17 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
-// Plain text offered on the clipboard or as the primary selection. It is made
-// only when a program asks for it, so offering even a huge text is cheap.
+// Plain text offered on the clipboard or as the primary selection, held as
+// the text control's bytes (Windows-1252, CR LF). It is converted only when
+// a program asks for it, and then straight into what was asked for: UTF-8
+// bytes for another program (Qt would otherwise make Unicode of it and then
+// UTF-8 of that), Unicode for this one. So offering even a huge text is cheap.
 class TextOffer : public QMimeData {
 public:
-    explicit TextOffer(std::function<QString()> text);
+    explicit TextOffer(std::string bytes);                   // a copy, as Ctrl+C makes
+    explicit TextOffer(std::function<std::string()> bytes);  // the bytes as they are when asked
 
     // Programs that ask from now on get nothing.
     void withdraw();
@@ -20,5 +25,7 @@ protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
-    std::function<QString()> m_text;
+    std::string m_bytes;
+    std::function<std::string()> m_live;
+    bool m_offered = true;
 };

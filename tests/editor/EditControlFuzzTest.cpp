@@ -3,6 +3,7 @@
 // failure names the seed that reproduces it: KLADDO_FUZZ_SEED=n runs that one.
 // KLADDO_FUZZ_SECONDS sets the budget for a longer run.
 #include "RandomEdits.h"
+#include "TextEditing.h"
 #include "WrappedText.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,65 @@ TEST(EditControlFuzz, randomOperationsMatchTheReferenceModel)
             ASSERT_TRUE(randomedits::sameAsReference(control, model))
                 << "KLADDO_FUZZ_SEED=" << seed << ", width " << width << ", block bytes " << blockBytesFor(seed)
                 << ", operations: " << log.str();
+        }
+    });
+    RecordProperty("seeds", static_cast<int>(seeds));
+}
+
+// Large pastes over selections, undone and redone back and forth: their
+// undo and redo put back the rows the text had instead of rewrapping, which
+// is right only while the text is exactly as that step left it. So the
+// ladder mixes in what changes the text between two takes of one step:
+// typing runs that extend a step, other pastes, and changes that empty the
+// history.
+TEST(EditControlFuzz, undoAndRedoOfLargePastesMatchTheReferenceModel)
+{
+    const unsigned seeds = forSeeds([](unsigned seed) {
+        std::mt19937 random(seed);
+        const int width = widths[seed % std::size(widths)];
+        const Offset blockBytes = blockSizes[seed / std::size(widths) % (std::size(blockSizes) - 1)];
+        EditControl control(width, blockBytes);
+        ReferenceModel model(width);
+        TextEditing editing(control);
+        auto upTo = [&](int most) { return std::uniform_int_distribution<int>(0, most)(random); };
+        const std::string start = randomedits::randomText(random, width, 60, false);
+        control.setText(start);
+        model.setText(start);
+        std::ostringstream log;
+        for (int step = 0; step < 120; ++step) {
+            const int operation = upTo(9);
+            log << operation << ' ';
+            if (operation < 3) {
+                const Offset from = upTo(static_cast<int>(model.length()));
+                const Offset to = std::min<Offset>(model.length(), from + upTo(3) * upTo(static_cast<int>(width) * 20));
+                control.select(from, to);
+                model.select(from, to);
+                const std::string pasted = randomedits::randomText(random, width, upTo(80), seed % 4 == 0);
+                editing.paste(pasted);
+                model.paste(pasted);
+            } else if (operation < 8) {
+                for (int times = upTo(4); times >= 0; --times) {
+                    if (operation % 2 == 0) {
+                        editing.undo();
+                        model.undo();
+                    } else {
+                        editing.redo();
+                        model.redo();
+                    }
+                }
+            } else if (operation == 8) {
+                randomedits::randomOperation(random, control, model, false, log);
+            } else {
+                editing.selectAll();
+                model.selectAll();
+            }
+            ASSERT_TRUE(randomedits::sameAsReference(control, model))
+                << "KLADDO_FUZZ_SEED=" << seed << ", width " << width << ", block bytes " << blockBytes
+                << ", operations: " << log.str();
+            if (model.length() > 8000) {
+                control.setText(start);
+                model.setText(start);
+            }
         }
     });
     RecordProperty("seeds", static_cast<int>(seeds));

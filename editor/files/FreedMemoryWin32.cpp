@@ -1,0 +1,8 @@
+#include "FreedMemory.h"
+
+#include <malloc.h>
+
+void giveBackFreedMemory()
+{
+    ::_heapmin();
+}
