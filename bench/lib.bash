@@ -35,3 +35,10 @@ open_through_dialog() {
     await_idle 0.3
     awk -v ns="$(($(cpu_ns) - start))" 'BEGIN { printf "%.1f\n", ns / 1e6 }'
 }
+
+# Writes $E2E_HOME/$1 of $2 bytes: the line $3 with the break $4, again and again.
+make_file() {
+    awk -v size="$2" -v line="$3" -v brk="$4" \
+        'BEGIN { for (n = 0; n < size; n += length(line) + length(brk)) printf "%s%s", line, brk }' >"$E2E_HOME/$1"
+    truncate -s "$2" "$E2E_HOME/$1"
+}

@@ -14,22 +14,7 @@ PROGRAM=${1:-$ROOT/build/app/kladdo}
 source "$ROOT/tests/e2e/lib.bash"
 source "$ROOT/bench/lib.bash"
 
-make_file() {
-    awk -v size="$2" -v line="$3" -v brk="$4" \
-        'BEGIN { for (n = 0; n < size; n += length(line) + length(brk)) printf "%s%s", line, brk }' >"$E2E_HOME/$1"
-    truncate -s "$2" "$E2E_HOME/$1"
-}
-
-open_file() {
-    xdotool key --clearmodifiers alt+odiaeresis
-    await_window "Öffnen"
-    xdotool key ctrl+a
-    xdotool type --delay 20 "$E2E_HOME/$1"
-    await_idle 0.3
-    xdotool key Return
-    await_window_gone "Öffnen"
-    await_idle 0.3
-}
+open_file() { open_through_dialog "$E2E_HOME/$1" >/dev/null; }
 
 rss_kb() { awk '$1 == "Rss:" { print $2 }' "/proc/$KLADDO_PID/smaps_rollup"; }
 

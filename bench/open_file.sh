@@ -16,12 +16,6 @@ ROUNDS=${2:-5}
 source "$ROOT/tests/e2e/lib.bash"
 source "$ROOT/bench/lib.bash"
 
-make_file() {
-    awk -v size="$2" -v line="$3" -v brk="$4" \
-        'BEGIN { for (n = 0; n < size; n += length(line) + length(brk)) printf "%s%s", line, brk }' >"$E2E_HOME/$1"
-    truncate -s "$2" "$E2E_HOME/$1"
-}
-
 # Prints the CPU milliseconds of opening the file $1.
 open_file() { open_through_dialog "$E2E_HOME/$1"; }
 
