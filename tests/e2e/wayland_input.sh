@@ -66,11 +66,20 @@ menu_mapped_after() {
         want != "" && !/->/ && index($0, want) { mapped = 1 }
         END { exit !mapped }' "$LOG"
 }
+popups_destroyed() {
+    grep -c -- '-> xdg_popup@[0-9]*\.destroy(' "$LOG" || true
+}
+menu_closed_after() {
+    [ "$(popups_destroyed)" -gt "$1" ]
+}
 popups=$(popups_created)
 xdotool keydown --clearmodifiers alt+n
 wait_until 20 menu_mapped_after "$popups" || fail "Alt+N opened no menu"
 xdotool keyup alt+n
+popups_gone=$(popups_destroyed)
 xdotool key m
+# The chosen item closes the menu; Ctrl+S only once it has.
+wait_until 20 menu_closed_after "$popups_gone" || fail "M closed no menu"
 
 entries=$(keyboard_entries)
 xdotool key --clearmodifiers ctrl+s
