@@ -62,7 +62,9 @@ void BM_CopyAll(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * textBytes));
 }
 
-void BM_ReadBack(benchmark::State& state)
+// Reads the copy of the whole text back with read(), again and again.
+template <typename Read>
+void readBack(benchmark::State& state, Read read)
 {
     application();
     TMemo memo;
@@ -70,24 +72,21 @@ void BM_ReadBack(benchmark::State& state)
     memo.control().select(0, memo.control().textLength());
     memo.copy();
     for (auto _ : state)
-        benchmark::DoNotOptimize(QGuiApplication::clipboard()->text());
+        benchmark::DoNotOptimize(read());
     QGuiApplication::clipboard()->clear();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * textBytes));
+}
+
+void BM_ReadBack(benchmark::State& state)
+{
+    readBack(state, [] { return QGuiApplication::clipboard()->text(); });
 }
 
 // What this program does for another one that asks for UTF-8, as X11 hands
 // the request over: the bytes asked for of the offer.
 void BM_ReadBackUtf8(benchmark::State& state)
 {
-    application();
-    TMemo memo;
-    memo.control().setText(text());
-    memo.control().select(0, memo.control().textLength());
-    memo.copy();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(QGuiApplication::clipboard()->mimeData()->data("text/plain;charset=utf-8"));
-    QGuiApplication::clipboard()->clear();
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * textBytes));
+    readBack(state, [] { return QGuiApplication::clipboard()->mimeData()->data("text/plain;charset=utf-8"); });
 }
 
 void BM_MemcpyIntoFreshMemory(benchmark::State& state)
