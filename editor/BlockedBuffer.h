@@ -163,12 +163,15 @@ public:
         return out;
     }
 
-    // Replaces [position, position + removeCount) by count elements from fill.
+    // Replaces [position, position + removeCount) by count elements from
+    // fill. With removed (empty), the elements removed go there: the blocks
+    // wholly among them are moved, only the pieces of others copied.
     template <typename Fill>
-    void prepare(Offset position, Offset removeCount, Offset count, Fill fill)
+    void prepare(Offset position, Offset removeCount, Offset count, Fill fill, BlockedBuffer* removed = nullptr)
     {
         pending.clear();
         const Plan plan = planFor(position, removeCount, count);
+        prepareRemoved(plan, position, removeCount, removed);
         if (plan.inPlace) {
             blocks[plan.first].items.reserve(count - removeCount);
             return;
@@ -206,9 +209,10 @@ public:
     }
 
     template <typename Fill>
-    void commit(Offset position, Offset removeCount, Offset count, Fill fill) noexcept
+    void commit(Offset position, Offset removeCount, Offset count, Fill fill, BlockedBuffer* removed = nullptr) noexcept
     {
         const Plan plan = planFor(position, removeCount, count);
+        commitRemoved(plan, removed);
         const Offset delta = count - removeCount;
         total += delta;
         if (plan.inPlace) {
@@ -231,16 +235,44 @@ public:
             checkAround(plan.first, plan.first);
             return;
         }
-        const auto first = blocks.begin() + static_cast<std::ptrdiff_t>(plan.first);
-        blocks.erase(first, blocks.begin() + static_cast<std::ptrdiff_t>(plan.last));
-        blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(plan.first),
-                      std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.end()));
-        const std::size_t pendingCount = pending.size();
+        putPendingInPlaceOf(plan);
+    }
+
+    // As prepare() and commit(), the new elements being those of inserted,
+    // whose blocks are moved in; inserted is empty afterwards.
+    void prepareMovingIn(Offset position, Offset removeCount, const BlockedBuffer& inserted, BlockedBuffer* removed)
+    {
+        static_assert(!Shifted);
         pending.clear();
-        starts.resize(blocks.size());
-        recountStarts(plan.first);
-        cached = 0;
-        checkAround(plan.first, plan.first + pendingCount);
+        const Plan plan = planForMovingIn(position, removeCount);
+        prepareRemoved(plan, position, removeCount, removed);
+        const Offset prefix = plan.first < plan.last ? position - starts[plan.first] : 0;
+        const Offset suffixFrom = position + removeCount;
+        const Offset suffix = plan.first < plan.last ? end(plan.last - 1) - suffixFrom : 0;
+        pending.reserve(inserted.blocks.size() + 2);
+        roomForBlocks(static_cast<Offset>(inserted.blocks.size()) + 2);
+        const auto piece = [this](Offset from, Offset n) {
+            GapBuffer<T> items;
+            copyOut(from, n, items.resizeExactly(n));
+            pending.push_back(Block{std::move(items), T{}});
+        };
+        if (prefix > 0)
+            piece(starts[plan.first], prefix);
+        pending.resize(pending.size() + inserted.blocks.size());  // the places of the blocks moved in
+        if (suffix > 0)
+            piece(suffixFrom, suffix);
+    }
+
+    void commitMovingIn(Offset position, Offset removeCount, BlockedBuffer& inserted, BlockedBuffer* removed) noexcept
+    {
+        const Plan plan = planForMovingIn(position, removeCount);
+        commitRemoved(plan, removed);
+        const std::size_t firstPlace = plan.first < plan.last && position > starts[plan.first] ? 1 : 0;
+        for (std::size_t index = 0; index < inserted.blocks.size(); ++index)
+            pending[firstPlace + index] = std::move(inserted.blocks[index]);
+        total += inserted.total - removeCount;
+        BlockedBuffer(blockSize * static_cast<Offset>(sizeof(T))).swap(inserted);
+        putPendingInPlaceOf(plan);
     }
 
     template <typename Fill>
@@ -397,6 +429,72 @@ private:
         return {first, last + 1, false};
     }
 
+    // Blocks moved in always replace whole blocks, so the ones around keep their place.
+    Plan planForMovingIn(Offset position, Offset removeCount) const
+    {
+        if (blocks.empty())
+            return {0, 0, false};
+        if (position == total && removeCount == 0)
+            return {blocks.size(), blocks.size(), false};
+        const std::size_t first = blockOf(position);
+        if (removeCount == 0 && position == starts[first])
+            return {first, first, false};
+        const std::size_t last = removeCount > 0 ? blockOf(position + removeCount - 1) : first;
+        return {first, last + 1, false};
+    }
+
+    // The pieces of the blocks [plan.first, plan.last) that a change removes
+    // and that are not whole blocks, copied now, so that commitRemoved()
+    // cannot fail; an empty piece stands for a block to be moved.
+    void prepareRemoved(const Plan& plan, Offset position, Offset removeCount, BlockedBuffer* removed)
+    {
+        removedPieces.clear();
+        if (removed == nullptr || removeCount == 0)
+            return;
+        assert(!Shifted && removed->total == 0);
+        const Offset removeEnd = position + removeCount;
+        const std::size_t last = plan.inPlace ? plan.first + 1 : plan.last;
+        removedPieces.reserve(last - plan.first);
+        removed->roomForBlocks(static_cast<Offset>(last - plan.first));
+        for (std::size_t block = plan.first; block < last; ++block) {
+            const Offset from = std::max(position, starts[block]);
+            const Offset to = std::min(removeEnd, end(block));
+            GapBuffer<T> items;
+            if (plan.inPlace || from > starts[block] || to < end(block))
+                copyOut(from, to - from, items.resizeExactly(to - from));
+            removedPieces.push_back(std::move(items));
+        }
+    }
+
+    void commitRemoved(const Plan& plan, BlockedBuffer* removed) noexcept
+    {
+        for (std::size_t index = 0; index < removedPieces.size(); ++index) {
+            GapBuffer<T>& piece = removedPieces[index];
+            GapBuffer<T> items = std::move(piece.size() > 0 ? piece : blocks[plan.first + index].items);
+            if (items.size() == 0)
+                continue;
+            removed->starts.push_back(removed->total);
+            removed->total += items.size();
+            removed->blocks.push_back(Block{std::move(items), T{}});
+        }
+        removedPieces.clear();
+    }
+
+    // Blocks [plan.first, plan.last) become the pending ones.
+    void putPendingInPlaceOf(const Plan& plan) noexcept
+    {
+        const auto first = blocks.begin() + static_cast<std::ptrdiff_t>(plan.first);
+        blocks.erase(first, blocks.begin() + static_cast<std::ptrdiff_t>(plan.last));
+        blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(plan.first),
+                      std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.end()));
+        const std::size_t pendingCount = pending.size();
+        pending.clear();
+        starts.resize(blocks.size());
+        recountStarts(plan.first);
+        cached = 0;
+        checkAround(plan.first, plan.first + pendingCount);
+    }
+
     Offset end(std::size_t block) const { return starts[block] + blocks[block].items.size(); }
 
     // The block holding index; the last block for the end of the sequence.
@@ -466,4 +564,5 @@ private:
     Offset total = 0;
     mutable std::size_t cached = 0;
     std::vector<Block> pending;
+    std::vector<GapBuffer<T>> removedPieces;
 };

@@ -162,9 +162,9 @@ public:
     // Replaces [position, position + removeLength) and puts the caret after the
     // new bytes; returns the caret. Leaves everything as it was when it throws.
     Offset replace(Offset position, Offset removeLength, std::string_view insert,
-                   WrappedText::KeptRows* taken = nullptr)
+                   WrappedText::KeptRows* taken = nullptr, TakenBytes* removed = nullptr)
     {
-        text.replace(position, removeLength, insert, taken);
+        text.replace(position, removeLength, insert, taken, removed);
         noteChange(position, removeLength, static_cast<Offset>(insert.size()));
         return placeAfter(position + static_cast<Offset>(insert.size()));
     }

@@ -17,9 +17,10 @@ void TextEditing::edit(Kind kind, Offset position, Offset removeLength, std::str
     if (removeLength == 0 && insert.empty())
         return;
     const UndoHistory::Selection before{state.anchor, state.caret};
-    state.history.record(
-        kind, position, state.text.copy(position, position + removeLength), static_cast<Offset>(insert.size()), before,
-        [&](WrappedText::KeptRows& rows) { return state.replace(position, removeLength, insert, &rows); });
+    state.history.record(kind, position, removeLength, static_cast<Offset>(insert.size()), before,
+                         [&](WrappedText::KeptRows& rows, TakenBytes& removed) {
+                             return state.replace(position, removeLength, insert, &rows, &removed);
+                         });
     state.notify();
 }
 

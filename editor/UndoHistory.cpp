@@ -16,51 +16,62 @@ UndoHistory::Offset UndoHistory::bytesHeld() const
     Offset held = 0;
     for (const std::vector<Step>* steps : {&undoSteps, &redoSteps}) {
         for (const Step& step : *steps)
-            held += static_cast<Offset>(step.missing.size());
+            held += step.missing.size();
     }
     return held;
 }
 
-std::optional<UndoHistory::Step> UndoHistory::extendRun(Kind kind, Offset position, const std::string& removed,
+std::optional<UndoHistory::Step> UndoHistory::extendRun(Kind kind, Offset position, Offset removeLength,
                                                         Offset insertLength, Selection before)
 {
     if (!runOpen || undoSteps.empty() || undoSteps.back().kind != kind || before.anchor != before.caret)
         return std::nullopt;
     Step& last = undoSteps.back();
-    const Step was{last.kind, last.position, last.removedLength, last.insertedLength, {}, last.before, {}};
-    last.rows = {};  // an extended step's text is no longer the one they were the rows of
-    const auto removedLength = static_cast<Offset>(removed.size());
+    Step was{last.kind, last.position, last.removedLength, last.insertedLength, {}, last.before, {}};
     switch (kind) {
     case Kind::Typing:
-        if (before.caret != last.position + last.insertedLength || !removed.empty())
+        if (before.caret != last.position + last.insertedLength || removeLength != 0)
             return std::nullopt;
         last.insertedLength += insertLength;
-        return was;
+        break;
     case Kind::Backspace:
-        if (position + removedLength != last.position || last.insertedLength != 0)
+        if (position + removeLength != last.position || last.insertedLength != 0)
             return std::nullopt;
-        last.missing.insert(0, removed);
-        last.removedLength += removedLength;
         last.position = position;
-        return was;
+        break;
     case Kind::DeleteForward:
         if (position != last.position || last.insertedLength != 0)
             return std::nullopt;
-        last.missing += removed;
-        last.removedLength += removedLength;
-        return was;
+        break;
     case Kind::Other: return std::nullopt;
     }
-    return std::nullopt;
+    if (removeLength > 0) {
+        // Only Backspace and Delete runs remove, a character at a time: their bytes are always few.
+        assert(last.missing.many.size() == 0);
+        try {
+            last.missing.few.reserve(last.missing.few.size() + static_cast<std::size_t>(removeLength));
+        } catch (...) {
+            restoreRun(was);
+            throw;
+        }
+    }
+    last.removedLength += removeLength;
+    last.rows = {};  // an extended step's text is no longer the one they were the rows of
+    return was;
+}
+
+void UndoHistory::addToRun(const std::string& removed) noexcept
+{
+    Step& last = undoSteps.back();
+    if (last.kind == Kind::Backspace)
+        last.missing.few.insert(0, removed);
+    else
+        last.missing.few += removed;
 }
 
 void UndoHistory::restoreRun(const Step& before)
 {
     Step& last = undoSteps.back();
-    const auto removedLength = static_cast<std::size_t>(before.removedLength);
-    if (last.kind == Kind::Backspace)
-        last.missing.erase(0, last.missing.size() - removedLength);
-    last.missing.resize(removedLength);
     last.removedLength = before.removedLength;
     last.insertedLength = before.insertedLength;
     last.position = before.position;
@@ -80,9 +91,7 @@ const UndoHistory::Step& UndoHistory::exchange(std::vector<Step>& from, std::vec
 {
     makeRoomFor(to);
     Step& step = from.back();
-    std::string inText = text.copy(step.position, step.position + inTextLength);
     text.restore(step.position, inTextLength, step.missing, step.rows);
-    step.missing = std::move(inText);
     to.push_back(std::move(step));
     from.pop_back();
     return to.back();
@@ -116,12 +125,12 @@ void UndoHistory::checkInvariant() const
     if (!undoSteps.empty()) {
         const Step& last = undoSteps.back();
         assert(last.position >= 0 && last.insertedLength >= 0);
-        assert(static_cast<Offset>(last.missing.size()) == last.removedLength);
+        assert(last.missing.size() == last.removedLength);
     }
     if (!redoSteps.empty()) {
         const Step& last = redoSteps.back();
         assert(last.position >= 0 && last.removedLength >= 0);
-        assert(static_cast<Offset>(last.missing.size()) == last.insertedLength);
+        assert(last.missing.size() == last.insertedLength);
     }
 #endif
 }
@@ -131,8 +140,8 @@ void UndoHistory::checkAll() const
 #ifndef NDEBUG
     checkInvariant();
     for (const Step& step : undoSteps)
-        assert(static_cast<Offset>(step.missing.size()) == step.removedLength);
+        assert(step.missing.size() == step.removedLength);
     for (const Step& step : redoSteps)
-        assert(static_cast<Offset>(step.missing.size()) == step.insertedLength);
+        assert(step.missing.size() == step.insertedLength);
 #endif
 }

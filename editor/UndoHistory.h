@@ -32,28 +32,32 @@ public:
     void endRun() { runOpen = false; }  // the next edit starts a step of its own
     Offset bytesHeld() const;            // the bytes the steps keep
 
-    // Records the replacement of removed at position by insertLength bytes,
-    // made by change(rows), which returns the caret after it and keeps in
-    // rows what WrappedText::replace keeps of the rows it takes out. When
-    // change() throws, the history stays as it was.
+    // Records the replacement of removeLength bytes at position by
+    // insertLength bytes, made by change(rows, removed), which returns the
+    // caret after it, keeps in rows what WrappedText::replace keeps of the
+    // rows it takes out and in removed the bytes it takes out. When change()
+    // throws, the history stays as it was.
     template <typename Change>
-    void record(Kind kind, Offset position, std::string removed, Offset insertLength, Selection before, Change change)
+    void record(Kind kind, Offset position, Offset removeLength, Offset insertLength, Selection before, Change change)
     {
-        const std::optional<Step> runBefore = extendRun(kind, position, removed, insertLength, before);
+        const std::optional<Step> runBefore = extendRun(kind, position, removeLength, insertLength, before);
         if (!runBefore)
             makeRoomFor(undoSteps);
         Offset caretAfter = 0;
         WrappedText::KeptRows rows;
+        TakenBytes removed;
         try {
-            caretAfter = change(rows);
+            caretAfter = change(rows, removed);
         } catch (...) {
             if (runBefore)
                 restoreRun(*runBefore);
             throw;
         }
-        if (!runBefore)
-            undoSteps.push_back(Step{kind, position, static_cast<Offset>(removed.size()), insertLength,
-                                     std::move(removed), before, std::move(rows)});
+        if (runBefore)
+            addToRun(removed.few);
+        else
+            undoSteps.push_back(
+                Step{kind, position, removeLength, insertLength, std::move(removed), before, std::move(rows)});
         redoSteps.clear();
         // A caret pushed out of a new CR LF pair no longer follows the run.
         runOpen = kind != Kind::Other && caretAfter == position + insertLength;
@@ -74,16 +78,18 @@ private:
         Offset position = 0;
         Offset removedLength = 0;
         Offset insertedLength = 0;
-        std::string missing;
+        TakenBytes missing;
         Selection before;
         // The rows of the missing bytes, when many, as the text held them.
         WrappedText::KeptRows rows;
     };
 
-    // Extends the open run by this edit; returns the run's step as it was (without
-    // its bytes), or nothing when the edit starts a step of its own.
-    std::optional<Step> extendRun(Kind kind, Offset position, const std::string& removed, Offset insertLength,
+    // Extends the open run by this edit, with room for the bytes it removes;
+    // returns the run's step as it was (without its bytes), or nothing when
+    // the edit starts a step of its own.
+    std::optional<Step> extendRun(Kind kind, Offset position, Offset removeLength, Offset insertLength,
                                   Selection before);
+    void addToRun(const std::string& removed) noexcept;  // in the room extendRun made
     void restoreRun(const Step& before);
     static void makeRoomFor(std::vector<Step>& steps);
     static const Step& exchange(std::vector<Step>& from, std::vector<Step>& to, WrappedText& text,

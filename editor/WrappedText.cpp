@@ -284,7 +284,8 @@ WrappedText::Offset WrappedText::firstRowLookingAt(Offset offset, Offset row) co
 // so all those rows are taken in one step. This keeps an edit inside a huge
 // word from rewrapping the word's every row when its cuts stay where they
 // were while the old, shifted rows never meet them.
-void WrappedText::replace(Offset position, Offset removeLength, std::string_view insert, KeptRows* taken)
+void WrappedText::replace(Offset position, Offset removeLength, std::string_view insert, KeptRows* taken,
+                          TakenBytes* removed)
 {
     const auto insertLength = static_cast<Offset>(insert.size());
     const Offset insertEnd = position + insertLength;
@@ -349,7 +350,7 @@ void WrappedText::replace(Offset position, Offset removeLength, std::string_view
         end.next += cutsAhead * wrapWidth;
     }
     KeptRows kept = taken ? keep(firstRun, lastRun, static_cast<Offset>(rewrapped.size())) : KeptRows();
-    change(position, removeLength, insert, firstRun, lastRun, rewrapped);
+    change(position, removeLength, insert, nullptr, firstRun, lastRun, rewrapped, removed);
     rewrapped.shrink();  // a large paste's rows are not kept for the next edit
     if (taken)
         *taken = std::move(kept);
@@ -379,34 +380,52 @@ WrappedText::KeptRows WrappedText::keep(Offset firstRun, Offset lastRun, Offset 
     return kept;
 }
 
-void WrappedText::restore(Offset position, Offset removeLength, std::string_view insert, KeptRows& rowsOfInsert)
+void WrappedText::restore(Offset position, Offset removeLength, TakenBytes& inserted, KeptRows& rowsOfInsert)
 {
+    TakenBytes removed;
     if (rowsOfInsert.empty()) {
-        replace(position, removeLength, insert, &rowsOfInsert);
+        // Many bytes with few rows: a huge word, whose rows are found in one piece of it.
+        std::string many(static_cast<std::size_t>(inserted.many.size()), '\0');
+        inserted.many.copyTo(0, inserted.many.size(), many.data());
+        replace(position, removeLength, many.empty() ? std::string_view(inserted.few) : std::string_view(many),
+                &rowsOfInsert, &removed);
+        inserted = std::move(removed);
         return;
     }
     const Offset firstRun = rowsOfInsert.firstRun;
     const Offset lastRun = firstRun + rowsOfInsert.runsInTheirPlace - 1;
     assert(lastRun < rows.runCount() && rows.run(firstRun).start == rowsOfInsert.base);
     KeptRows kept = keep(firstRun, lastRun, static_cast<Offset>(rowsOfInsert.size()));
-    change(position, removeLength, insert, firstRun, lastRun, rowsOfInsert);
+    change(position, removeLength, inserted.few, inserted.many.size() > 0 ? &inserted.many : nullptr, firstRun, lastRun,
+           rowsOfInsert, &removed);
     rowsOfInsert = std::move(kept);
+    inserted = std::move(removed);
 }
 
 // Everything that may fail comes before the first change.
 template <typename Runs>
-void WrappedText::change(Offset position, Offset removeLength, std::string_view insert, Offset firstRun, Offset lastRun,
-                         const Runs& newRuns)
+void WrappedText::change(Offset position, Offset removeLength, std::string_view insert, Bytes* movedIn, Offset firstRun,
+                         Offset lastRun, const Runs& newRuns, TakenBytes* removed)
 {
-    const auto insertLength = static_cast<Offset>(insert.size());
+    const Offset insertLength = movedIn ? movedIn->size() : static_cast<Offset>(insert.size());
     auto inserted = [from = insert.data()](char* out, Offset count) mutable {
         std::copy(from, from + count, out);
         from += count;
     };
-    bytes.prepare(position, removeLength, insertLength, inserted);
+    // A large removal keeps the text's own blocks; a small one is copied.
+    Bytes* removedBlocks = removed && removeLength >= blockBytes ? &removed->many : nullptr;
+    if (removed && !removedBlocks)
+        removed->few = copy(position, position + removeLength);
+    if (movedIn)
+        bytes.prepareMovingIn(position, removeLength, *movedIn, removedBlocks);
+    else
+        bytes.prepare(position, removeLength, insertLength, inserted, removedBlocks);
     rows.prepare(firstRun, lastRun, newRuns);
 
-    bytes.commit(position, removeLength, insertLength, inserted);
+    if (movedIn)
+        bytes.commitMovingIn(position, removeLength, *movedIn, removedBlocks);
+    else
+        bytes.commit(position, removeLength, insertLength, inserted, removedBlocks);
     rows.replace(firstRun, lastRun, newRuns, insertLength - removeLength);
     assert(rows.at(rows.count() - 1) <= length());
 }

@@ -119,6 +119,15 @@ private:
     std::size_t count = 0;
 };
 
+// Bytes a replace took out of a text, kept to be put back: a few as a
+// string, many as the text's own blocks, moved out and back without a copy.
+struct TakenBytes {
+    std::string few;
+    BlockedBuffer<char> many;
+
+    std::int64_t size() const { return static_cast<std::int64_t>(few.size()) + many.size(); }
+};
+
 // The text's bytes together with the start offset of every displayed row.
 class WrappedText {
 public:
@@ -158,12 +167,16 @@ public:
     const Bytes& storage() const { return bytes; }
     void assign(std::string_view text);
     void take(GrowingText&& text);  // after its finish()
-    // taken: where to keep the runs of rows the replace takes out, if many.
-    void replace(Offset position, Offset removeLength, std::string_view insert, KeptRows* taken = nullptr);
+    // taken: where to keep the runs of rows the replace takes out, if many;
+    // removed (empty): where the bytes taken out go.
+    void replace(Offset position, Offset removeLength, std::string_view insert, KeptRows* taken = nullptr,
+                 TakenBytes* removed = nullptr);
     // Takes back the replace that kept rows (the text is as that replace
     // left it), putting them back instead of rewrapping; rows then holds the
-    // runs this takes out, as replace() keeps them. With no rows kept, as replace().
-    void restore(Offset position, Offset removeLength, std::string_view insert, KeptRows& rows);
+    // runs this takes out, as replace() keeps them. With no rows kept, as
+    // replace(). The bytes put in come from bytes, which then holds those
+    // taken out.
+    void restore(Offset position, Offset removeLength, TakenBytes& bytes, KeptRows& rows);
 
     Offset rowCount() const { return rows.count(); }
     Offset rowStart(Offset row) const { return rows.at(row); }
@@ -188,9 +201,10 @@ private:
     Offset firstRowLookingAt(Offset offset, Offset row) const;
     KeptRows keep(Offset firstRun, Offset lastRun, Offset runsInTheirPlace) const;
     // Runs firstRun to lastRun become newRuns, as the bytes change.
+    // The bytes inserted are insert, or the blocks of movedIn, moved.
     template <typename Runs>
-    void change(Offset position, Offset removeLength, std::string_view insert, Offset firstRun, Offset lastRun,
-                const Runs& newRuns);
+    void change(Offset position, Offset removeLength, std::string_view insert, Bytes* movedIn, Offset firstRun,
+                Offset lastRun, const Runs& newRuns, TakenBytes* removed);
 
     int wrapWidth;
     Offset blockBytes;
