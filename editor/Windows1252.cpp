@@ -224,8 +224,12 @@ std::size_t convertUnits(std::u16string_view utf16, char* out)
 #if defined(__SSE2__)
     while (at + 8 <= size) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
-        const __m128i above = _mm_and_si128(chunk, _mm_set1_epi16(static_cast<short>(0xFF80)));
-        __m128i plain = _mm_cmpeq_epi16(above, _mm_setzero_si128());
+        // Latin-1 but C1 is its own byte: U+0000 to U+007F and U+00A0 to U+00FF.
+        const __m128i latin1 = _mm_cmpeq_epi16(_mm_and_si128(chunk, _mm_set1_epi16(static_cast<short>(0xFF00))),
+                                               _mm_setzero_si128());
+        const __m128i c1 = _mm_cmpeq_epi16(_mm_and_si128(chunk, _mm_set1_epi16(static_cast<short>(0xFFE0))),
+                                           _mm_set1_epi16(0x80));
+        __m128i plain = _mm_andnot_si128(c1, latin1);
         if constexpr (Pasted) {
             const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi16(chunk, _mm_set1_epi16('\r')),
                                                 _mm_cmpeq_epi16(chunk, _mm_set1_epi16('\n')));

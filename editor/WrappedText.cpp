@@ -249,10 +249,36 @@ void WrappedText::assign(std::string_view text)
 
 namespace {
 
+// The CR of the first CR LF in bytes at or after from, or npos. Lines are
+// short, so this looks at a vector of bytes at a time without a call.
+std::size_t findLineBreak(std::string_view bytes, std::size_t from)
+{
+    const char* data = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t at = from + 1;  // where an LF may be
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    for (; at + 16 <= size; at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        for (auto lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
+             lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
+            const std::size_t found = at + static_cast<std::size_t>(__builtin_ctz(lineFeeds));
+            if (data[found - 1] == '\r')
+                return found - 1;
+        }
+    }
+#endif
+    for (; at < size; ++at) {
+        if (data[at] == '\n' && data[at - 1] == '\r')
+            return at - 1;
+    }
+    return std::string_view::npos;
+}
+
 void appendRun(RunList& runs, RowStarts::Run run, bool afterCut)
 {
     if (afterCut)
-        runs.back().cuts += 1 + run.cuts;
+        runs.addCutsToLast(1 + run.cuts);
     else
         runs.push_back(run);
 }
@@ -315,7 +341,7 @@ void WrappedText::replace(Offset position, Offset removeLength, std::string_view
         if (start >= position && start < insertEnd) {
             const auto from = static_cast<std::size_t>(start - position);
             if (!lineEndKnown || (lineEnd != std::string_view::npos && lineEnd < from)) {
-                lineEnd = insert.find("\r\n", from);
+                lineEnd = findLineBreak(insert, from);
                 lineEndKnown = true;
             }
             if (lineEnd != std::string_view::npos) {

@@ -90,21 +90,25 @@ private:
 };
 
 // The runs a replace puts in, in pieces of a fixed size: growing never
-// copies them, so a large paste's runs take no more than their own room.
+// copies them, so a large paste's runs take no more than their own room,
+// 8 bytes a run.
 class RunList {
 public:
     using Run = RowStarts::Run;
 
     std::size_t size() const { return count; }
-    Run& operator[](std::size_t index) { return pieces[index / pieceRuns][index % pieceRuns]; }
-    const Run& operator[](std::size_t index) const { return pieces[index / pieceRuns][index % pieceRuns]; }
-    Run& back() { return (*this)[count - 1]; }
+    Run operator[](std::size_t index) const
+    {
+        const Packed& run = at(index);
+        return {run.start, run.cuts};
+    }
     void push_back(Run run)
     {
         if (count == pieces.size() * pieceRuns)
-            pieces.push_back(std::make_unique_for_overwrite<Run[]>(pieceRuns));
-        (*this)[count++] = run;
+            pieces.push_back(std::make_unique_for_overwrite<Packed[]>(pieceRuns));
+        at(count++) = Packed{static_cast<std::uint32_t>(run.start), static_cast<std::uint32_t>(run.cuts)};
     }
+    void addCutsToLast(RowStarts::Offset cuts) { at(count - 1).cuts += static_cast<std::uint32_t>(cuts); }
     void clear() { count = 0; }
     // Keeps room for the runs of a typical edit only.
     void shrink()
@@ -114,8 +118,15 @@ public:
     }
 
 private:
-    static constexpr std::size_t pieceRuns = 1024;
-    std::vector<std::unique_ptr<Run[]>> pieces;
+    // Offsets and cuts stay below 2^31 (see RowStarts).
+    struct Packed {
+        std::uint32_t start;
+        std::uint32_t cuts;
+    };
+    Packed& at(std::size_t index) const { return pieces[index / pieceRuns][index % pieceRuns]; }
+
+    static constexpr std::size_t pieceRuns = 2048;
+    std::vector<std::unique_ptr<Packed[]>> pieces;
     std::size_t count = 0;
 };
 
