@@ -260,8 +260,8 @@ std::size_t findLineBreak(std::string_view bytes, std::size_t from)
     const __m128i lineFeed = _mm_set1_epi8('\n');
     for (; at + 16 <= size; at += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        for (auto lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
-             lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
+        for (auto lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed))); lineFeeds != 0;
+             lineFeeds &= lineFeeds - 1) {
             const std::size_t found = at + static_cast<std::size_t>(__builtin_ctz(lineFeeds));
             if (data[found - 1] == '\r')
                 return found - 1;
@@ -352,8 +352,27 @@ void WrappedText::replace(Offset position, Offset removeLength, std::string_view
         }
         return wraprule::endOfRow(after, start, wrapWidth);
     };
+    // The lines that lie whole among the inserted bytes after a CR LF there,
+    // and so depend on them alone, line by line, as a load wraps them.
+    auto wholeLines = [&](Offset start) {
+        if (start - position < 2 || start >= insertEnd)
+            return start;
+        auto from = static_cast<std::size_t>(start - position);
+        if (insert[from - 2] != '\r' || insert[from - 1] != '\n')
+            return start;
+        for (std::size_t cr = 0; (cr = findLineBreak(insert, from)) != std::string_view::npos && cr + 2 < insert.size();
+             from = cr + 2) {
+            for (std::size_t row = from; row != cr + 2;) {
+                const wraprule::RowEnd inLine = wraprule::endOfRowInLine(insert.data() + row, cr - row, wrapWidth,
+                                                                         insertHasTabs);
+                row += static_cast<std::size_t>(inLine.next);
+                appendRun(rewrapped, {position + static_cast<Offset>(row), 0}, inLine.cut);
+            }
+        }
+        return position + static_cast<Offset>(from);
+    };
     wraprule::RowEnd end{head.start + head.cuts * wrapWidth};
-    while ((end = endOfRow(end.next)).next >= 0) {
+    while ((end = endOfRow(end.next = wholeLines(end.next))).next >= 0) {
         Offset cutsAhead = 0;
         if (end.next >= insertEnd) {
             // The same bytes before the edit, in the old run holding them:
