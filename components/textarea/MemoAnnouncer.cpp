@@ -53,9 +53,11 @@ bool MemoAnnouncer::editing() const
     return inEdit;
 }
 
+// A selection too large to send goes unannounced, as any change too large.
 void MemoAnnouncer::localEdit(const std::function<void()>& edit)
 {
-    this->edit(std::optional<Window>({control.selStart() - 2, control.selEnd() + 2}), edit);
+    const Window window{control.selStart() - 2, control.selEnd() + 2};
+    this->edit(window.to - window.from <= wholeTextLimit ? std::optional<Window>(window) : std::nullopt, edit);
 }
 
 void MemoAnnouncer::edit(const std::function<void()>& edit)
@@ -81,8 +83,9 @@ void MemoAnnouncer::edit(std::optional<Window> window, const std::function<void(
     }
     if (exact) {
         control.takeTextChange();
-        announceDifference(from, before,
-                           memotext::textBetween(control, from, to + control.textLength() - lengthBefore));
+        const Offset toAfter = to + control.textLength() - lengthBefore;
+        if (toAfter - from <= wholeTextLimit)
+            announceDifference(from, before, memotext::textBetween(control, from, toAfter));
     }
     announceOutsideChanges();
 }

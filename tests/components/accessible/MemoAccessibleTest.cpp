@@ -533,4 +533,31 @@ TEST_F(MemoAccessibleTest, noTextEventsForAChangeTooLargeToCompare)
                                         "caret " + std::to_string(MemoAnnouncer::wholeTextLimit + 11), caretAtEnd}));
 }
 
+// Neither is the text sent when a paste brings in or replaces more than that.
+TEST_F(MemoAccessibleTest, noTextEventsForAPasteTooLargeToSend)
+{
+    const auto large = static_cast<std::size_t>(MemoAnnouncer::wholeTextLimit + 10);
+    const std::string caretAfterLarge = "caret " + std::to_string(large);
+    const struct {
+        const char* name;
+        std::string text;
+        std::string pasted;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"into an empty text", "", std::string(large, 'p'), {caretAfterLarge}},
+        {"over a large selection", std::string(large, 'w'), "p", {"selection 1-1", "caret 1"}},
+    };
+    recordEvents();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        control().setText(c.text);
+        control().select(0, control().textLength());
+        QCoreApplication::processEvents();
+        takeEvents();
+        QGuiApplication::clipboard()->setText(QString::fromStdString(c.pasted));
+        memo->paste();
+        EXPECT_EQ(takeEvents(), c.events);
+    }
+}
+
 }  // namespace
