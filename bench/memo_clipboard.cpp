@@ -1,5 +1,6 @@
 #include "EditControl.h"
 #include "Memo.h"
+#include "MemoAnnouncer.h"
 #include "PeakMemory.h"
 #include "Windows1252.h"
 
@@ -25,6 +26,10 @@
 // fetching the same offer (QClipboard::text). The peak memory of each
 // above the state before, per pasted byte: what a paste needs beyond the
 // fetch is the counters' difference.
+//
+// PasteAgainstFetch: the two in turns, for their ratio in one run.
+// PasteOverLargeSelection: the paste over all of a 100 MB text, with and
+// without a listening screen reader.
 //
 // ReadCopy: xclip reading a 100 MB Ctrl+C copy as UTF-8, against the floor
 // of one pass converting the bytes to UTF-8 into fresh memory.
@@ -119,6 +124,67 @@ void Paste(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pasteBytes));
 }
 
+// The two above in turns within one run, each timed on its own, so that
+// the ratio does not follow the machine's load from one benchmark to the next.
+void PasteAgainstFetch(benchmark::State& state)
+{
+    application();
+    offerWithXclip(pastedUtf8());
+    TMemo memo;
+    double fetch = 0;
+    double paste = 0;
+    for (auto _ : state) {
+        ::malloc_trim(0);
+        QElapsedTimer timer;
+        timer.start();
+        {
+            const QString text = QGuiApplication::clipboard()->text();
+            benchmark::DoNotOptimize(text.size());
+        }
+        fetch += static_cast<double>(timer.nsecsElapsed());
+        ::malloc_trim(0);
+        timer.start();
+        memo.paste();
+        paste += static_cast<double>(timer.nsecsElapsed());
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        memo.control().setText("");
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["fetch_ms"] = fetch / runs / 1e6;
+    state.counters["paste_ms"] = paste / runs / 1e6;
+    state.counters["paste_per_fetch"] = paste / fetch;
+}
+
+// The 10 MB pasted over all of a 100 MB text, undone after each: time and
+// peak memory above the state before, per pasted byte. With listening, as
+// when a screen reader listens (the events go nowhere).
+void PasteOverLargeSelection(benchmark::State& state)
+{
+    application();
+    offerWithXclip(pastedUtf8());
+    TMemo memo;
+    memo.control().setText(description(std::size_t{100} << 20, "\r\n"));
+    if (state.range(0) == 1)
+        MemoAnnouncer::setEventSink([](QAccessibleEvent*) {});
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        memo.control().select(0, memo.control().textLength());
+        ::malloc_trim(0);
+        state.ResumeTiming();
+        const peakmemory::Watch watch;
+        memo.paste();
+        peak = watch.growth();
+        state.PauseTiming();
+        if (memo.control().textLength() >= std::int64_t{100} << 20)
+            state.SkipWithError("the paste did not arrive");
+        memo.undo();
+        state.ResumeTiming();
+    }
+    MemoAnnouncer::setEventSink({});
+    state.counters["peak_per_pasted_byte"] = peak / static_cast<double>(pasteBytes);
+}
+
 const std::string& copiedText()
 {
     static const std::string text = description(copyBytes, "\r\n");
@@ -184,5 +250,7 @@ void ConvertOnePass(benchmark::State& state)
 
 BENCHMARK(FetchOffer)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Paste)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(PasteAgainstFetch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(PasteOverLargeSelection)->ArgName("listening")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReadCopy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(ConvertOnePass)->Unit(benchmark::kMillisecond)->Iterations(5);
