@@ -350,6 +350,22 @@ public:
         }
     }
 
+    // As forEachPiece, also for Shifted: visit(first, last, shift), shift
+    // being what the block adds to each element it holds.
+    template <typename Visit>
+    void forEachStoredPiece(Offset from, Offset to, Visit visit) const
+    {
+        if (from >= to)
+            return;
+        for (std::size_t block = blockOf(from); block < blocks.size() && starts[block] < to; ++block) {
+            const Offset first = std::max(from, starts[block]) - starts[block];
+            const Offset last = std::min(to, end(block)) - starts[block];
+            const T shift = blocks[block].shift;
+            blocks[block].items.forEachSegment(first, last,
+                                               [&](const T* begin, const T* end) { visit(begin, end, shift); });
+        }
+    }
+
     bool operator==(const BlockedBuffer& other) const
     {
         if (total != other.total)

@@ -71,6 +71,21 @@ public:
         return from;
     }
 
+    bool hasCuts() const { return withCuts; }
+    // Calls visit(start) for the start of each run in [first, last], in
+    // order, a block at a time; only while no row is cut.
+    template <typename Visit>
+    void forEachRunStart(Offset first, Offset last, Visit visit) const
+    {
+        assert(!withCuts);
+        Offset index = first;
+        starts.forEachStoredPiece(
+            first, last + 1, [&](const std::uint32_t* from, const std::uint32_t* to, std::uint32_t shift) {
+                for (; from != to; ++from, ++index)
+                    visit(static_cast<std::uint32_t>(*from + shift + (index >= stepRun ? step.start : 0u)));
+            });
+    }
+
     void swap(RowStarts& other) noexcept;
     // A row after all others; afterCut: the row before it was cut. Inline, as
     // wrapping a whole text calls it for every row.

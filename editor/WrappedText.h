@@ -134,7 +134,7 @@ private:
 // string, many as the text's own blocks, moved out and back without a copy.
 struct TakenBytes {
     std::string few;
-    BlockedBuffer<char> many;
+    BlockedBuffer<char> many{};
 
     std::int64_t size() const { return static_cast<std::int64_t>(few.size()) + many.size(); }
 };
