@@ -413,15 +413,16 @@ WrappedText::KeptRows WrappedText::keep(Offset firstRun, Offset lastRun, Offset 
     kept.firstRun = firstRun;
     kept.runsInTheirPlace = runsInTheirPlace;
     kept.base = rows.run(firstRun).start;
-    kept.starts.reserve(static_cast<std::size_t>(count));
+    kept.last = kept.base;
+    kept.steps.reserve(static_cast<std::size_t>(count));
     if (!rows.hasCuts()) {
         const auto base = static_cast<std::uint32_t>(kept.base);
-        rows.forEachRunStart(firstRun, lastRun, [&](std::uint32_t start) { kept.starts.push_back(start - base); });
+        rows.forEachRunStart(firstRun, lastRun, [&](std::uint32_t start) { kept.append(kept.base + (start - base)); });
         return kept;
     }
     for (Offset index = firstRun; index <= lastRun; ++index) {
         const RowStarts::Run run = rows.run(index);
-        kept.starts.push_back(static_cast<std::uint32_t>(run.start - kept.base));
+        kept.append(run.start);
         if (run.cuts > 0 && kept.cuts.empty())
             kept.cuts.resize(static_cast<std::size_t>(count));
         if (!kept.cuts.empty())

@@ -155,24 +155,57 @@ public:
     std::string_view view(Offset from, Offset to) const;  // valid until the next change
 
     // The runs of rows a replace took out, as they were, kept only when they
-    // are many (4 bytes a run without cuts): the replace that later takes
-    // that one back exactly puts them back instead of rewrapping its bytes.
+    // are many: the replace that later takes that one back exactly puts them
+    // back instead of rewrapping its bytes. A run's start is kept as its
+    // distance from the run before, a byte for most (rows are short), so
+    // runs are read in order, from the first.
     class KeptRows {
     public:
-        bool empty() const { return starts.empty(); }
-        std::size_t size() const { return starts.size(); }
+        bool empty() const { return count == 0; }
+        std::size_t size() const { return count; }
         RowStarts::Run operator[](std::size_t index) const
         {
-            return {base + starts[index], cuts.empty() ? 0 : cuts[index]};
+            if (next == 0 || index + 1 < next) {  // reading from the first
+                next = 0;
+                nextFar = 0;
+                start = base;
+            }
+            for (; next <= index; ++next) {
+                const std::uint8_t step = steps[next];
+                start += step != farStep ? step : far[nextFar++];
+            }
+            return {start, cuts.empty() ? 0 : cuts[index]};
         }
 
     private:
         friend class WrappedText;
+        static constexpr std::uint8_t farStep = 255;  // the distance is in far
+
+        void append(Offset runStart)
+        {
+            const Offset distance = runStart - last;
+            if (distance < farStep) {
+                steps.push_back(static_cast<std::uint8_t>(distance));
+            } else {
+                steps.push_back(farStep);
+                far.push_back(static_cast<std::uint32_t>(distance));
+            }
+            last = runStart;
+            ++count;
+        }
+
         Offset firstRun = 0;
         Offset runsInTheirPlace = 0;  // what the replace put there
         Offset base = 0;
-        std::vector<std::uint32_t> starts;  // less base
-        std::vector<std::uint32_t> cuts;    // none when no run has cuts
+        Offset last = 0;
+        std::size_t count = 0;
+        std::vector<std::uint8_t> steps;  // the first from base
+        std::vector<std::uint32_t> far;
+        std::vector<std::uint32_t> cuts;  // none when no run has cuts
+        // Where reading in order has got to: run next - 1 starts at start.
+        mutable std::size_t next = 0;
+        mutable std::size_t nextFar = 0;
+        mutable Offset start = 0;
     };
 
     const Bytes& storage() const { return bytes; }
