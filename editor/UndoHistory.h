@@ -10,7 +10,8 @@
 
 // The undo and redo steps of a text. A step keeps only the bytes that are not
 // in the text: the removed ones while it can be undone, the inserted ones while
-// it can be redone, so a large paste is held once, by the text.
+// it can be redone, so a large paste is held once, by the text. Many bytes
+// are kept as the text's own blocks, moved out of it and back, not copied.
 //
 // Invariant: an undo step holds exactly the bytes it removed, a redo step
 // exactly the bytes it inserted, and an open run has a step to extend.
