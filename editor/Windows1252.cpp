@@ -222,9 +222,9 @@ std::size_t convertUnits(std::u16string_view utf16, char* out)
         return true;
     };
 #if defined(__SSE2__)
-    while (at + 8 <= size) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
-        // Latin-1 but C1 is its own byte: U+0000 to U+007F and U+00A0 to U+00FF.
+    // The units that are their own byte: U+0000 to U+007F and U+00A0 to
+    // U+00FF (Latin-1 but C1), for a paste not NUL, CR or LF.
+    const auto plainIn = [](__m128i chunk) {
         const __m128i latin1 = _mm_cmpeq_epi16(_mm_and_si128(chunk, _mm_set1_epi16(static_cast<short>(0xFF00))),
                                                _mm_setzero_si128());
         const __m128i c1 = _mm_cmpeq_epi16(_mm_and_si128(chunk, _mm_set1_epi16(static_cast<short>(0xFFE0))),
@@ -235,7 +235,21 @@ std::size_t convertUnits(std::u16string_view utf16, char* out)
                                                 _mm_cmpeq_epi16(chunk, _mm_set1_epi16('\n')));
             plain = _mm_andnot_si128(_mm_or_si128(breaks, _mm_cmpeq_epi16(chunk, _mm_setzero_si128())), plain);
         }
-        const auto plainUnits = static_cast<unsigned>(_mm_movemask_epi8(plain));
+        return static_cast<unsigned>(_mm_movemask_epi8(plain));
+    };
+    while (at + 8 <= size) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+        const unsigned plainUnits = plainIn(chunk);
+        // Two plain chunks go at once: their 16 bytes land on units already read.
+        if (plainUnits == 0xFFFF && at + 16 <= size) {
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at + 8));
+            if (plainIn(next) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm_packus_epi16(chunk, next));
+                at += 16;
+                written += 16;
+                continue;
+            }
+        }
         if (plainUnits == 0xFFFF) {
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + written), _mm_packus_epi16(chunk, chunk));
             at += 8;
