@@ -297,8 +297,9 @@ std::size_t utf16LengthWithLineFeeds(std::string_view bytes)
     return length;
 }
 
-void toUtf8WithLineFeeds(std::string_view bytes, char* out)
+std::size_t toUtf8WithLineFeeds(std::string_view bytes, char* out)
 {
+    char* const start = out;
     forEachRun(
         bytes,
         [&](std::size_t from, std::size_t to) {
@@ -312,6 +313,25 @@ void toUtf8WithLineFeeds(std::string_view bytes, char* out)
             std::memcpy(out, utf8.bytes.data(), utf8.length);
             out += utf8.length;
         });
+    return static_cast<std::size_t>(out - start);
+}
+
+std::size_t toLatin1WithLineFeeds(std::string_view bytes, char* out)
+{
+    char* const start = out;
+    forEachRun(
+        bytes,
+        [&](std::size_t from, std::size_t to) {
+            std::memcpy(out, bytes.data() + from, to - from);
+            out += to - from;
+        },
+        [&](std::size_t at) {
+            if (isPairAt(bytes, at))
+                return;
+            const char16_t unit = utf16OfByte[static_cast<unsigned char>(bytes[at])];
+            *out++ = unit <= 0xFF ? static_cast<char>(unit) : '?';
+        });
+    return static_cast<std::size_t>(out - start);
 }
 
 void toUtf16WithLineFeeds(std::string_view bytes, char16_t* out)
