@@ -6,7 +6,6 @@
 # keys and a new copy while a reader holds a transfer open (the reader still
 # gets the old text whole), and a reader killed in the middle of one.
 BINARY=$1
-ARTIFACTS=$2
 READER=${4:-$(dirname "$BINARY")/../tests/clipboard_reader}
 source "$(dirname "$0")/lib.bash"
 trap 'fail "stopped at line $LINENO: $BASH_COMMAND"' ERR
