@@ -52,10 +52,10 @@ private:
     void setCurrentHint(const QString& hint);
     void forget(QAction* item);
 
+    HeldKeys m_keysAfterClosing;  // before the menu: its closing holds keys
     std::unique_ptr<QMenu> m_menu;
     std::vector<Entry> m_entries;
     QPointer<QWidget> m_opener;
     QPointer<QAction> m_chosen;
-    HeldKeys m_keysAfterClosing;
     bool m_running = false;
 };
