@@ -182,6 +182,8 @@ TEST(PopupMenu, keysTypedAfterTheChosenItemComeAfterItsHandler)
             QCoreApplication::processEvents();
             QTest::keyClick(afterChoice, Qt::Key_S, Qt::ControlModifier);
             QTest::keyClick(afterChoice, Qt::Key_X);
+            // As below: on Windows QTest can swallow the menu loop's wake-up.
+            QTimer::singleShot(0, dropDown.window.get(), [] {});
         });
         QTest::sendKeyEvent(QTest::Click, dropDown.window.get(), Qt::Key_N, QStringLiteral("n"), Qt::AltModifier);
         QTest::qWait(50);
