@@ -48,8 +48,9 @@ wait_until 20 titled Kladdo || fail "the window 'Kladdo' did not appear"
 wait_until 20 active_after 0 || fail "the window never got the keyboard"
 
 xdotool type --delay 30 "Hallo Welt"
-# Weston dismisses a popup whose grab's key event is no longer the latest
-# when the popup is mapped: hold Alt+N until the menu is on the output.
+# Weston dismisses a popup whose grab names a key event that is no longer
+# the latest key event (a release counts) when the grab reaches it: hold
+# Alt+N until the menu is on the output.
 popups_created() {
     grep -c -- '-> xdg_surface@[0-9]*\.get_popup(' "$LOG" || true
 }
