@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real kladdo.exe under Wine in Xvfb, run from a folder of its own as the
 # zip unpacks it (nothing found through WINEPATH): the window and its client
-# area, typing, Save through the dialog with exact bytes, Open, the position
-# panel after a large Open confirmed with Enter, the about box, Alt+B with
-# exit code 0; the fixed frames of the main window and the about box, where
+# area, typing, Save through the dialog with exact bytes, Open, one Return
+# for a full path typed through a large folder, a folder entered by name, the
+# position panel after a large Open confirmed with Enter, the about box, Alt+B
+# with exit code 0; the fixed frames of the main window and the about box, where
 # each window's frame is placed, as Windows reports them, and the caption's
 # small icon.
 #   kladdo_exe.sh BUILD_FOLDER ARTIFACTS WINEPREFIX
@@ -131,6 +132,41 @@ type_into_dialog "Speichern unter" "$(winpath "$FILES/again.diz")"
 expect_bytes "$FILES/again.diz" 'Erste Zeile\r\nZweite Zeile\r\nDritte Zeile'
 expect_bytes "$FILES/FILE_ID.DIZ" 'Hallo Welt\r\nZweite Zeile \xe4\xf6\xfc'
 [ -z "$(find "$FILES" -name '.kladdo-*')" ] || fail "a temporary file was left: $(ls -A "$FILES")"
+
+# A full path typed the Windows way, at a person's pace, through a folder of
+# thousands of files while the name box's completion list follows: one
+# Return opens the file. A folder named in the box is entered, and the next
+# Return opens a file in it.
+backslashed() {
+    local path=$1
+    echo "Z:${path//\//\\}"
+}
+mkdir -p "$FILES/Viele/Unterordner"
+python3 -c 'import os, sys
+for i in range(3000):
+    with open(os.path.join(sys.argv[1], "notiz-%04d" % i), "w") as f:
+        f.write("Zeile %d\n" % i)' "$FILES/Viele"
+printf 'Viele Dateien' >"$FILES/Viele/FILE_ID.DIZ"
+printf 'Im Unterordner' >"$FILES/Viele/Unterordner/FILE_ID.DIZ"
+xdotool key --clearmodifiers ctrl+o
+await_window "Öffnen"
+wait_until 20 has_focus "Öffnen" || fail "the window 'Öffnen' did not get the keyboard focus"
+xdotool key ctrl+a
+xdotool type --delay 100 "$(backslashed "$FILES/Viele/FILE_ID.DIZ")"
+xdotool key Return
+await_window_gone "Öffnen"
+save_as "$(backslashed "$FILES/viele.diz")"
+expect_bytes "$FILES/viele.diz" 'Viele Dateien'
+xdotool key --clearmodifiers ctrl+o
+await_window "Öffnen"
+wait_until 20 has_focus "Öffnen" || fail "the window 'Öffnen' did not get the keyboard focus"
+xdotool key ctrl+a
+xdotool type --delay 100 Unterordner
+xdotool key Return
+type_into_dialog "Öffnen" FILE_ID.DIZ
+save_as "$(backslashed "$FILES/unterordner.diz")"
+expect_bytes "$FILES/unterordner.diz" 'Im Unterordner'
+rm -r "$FILES/Viele"
 
 panel_shows_one_one() {
     screenshot panel-now
