@@ -41,4 +41,35 @@ QRect outerFrame(const QWidget& window)
     return window.geometry().marginsAdded(borders);
 }
 
+QPoint frameCorner(const QWidget& window)
+{
+    RECT frame{};
+    if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created)
+        || !GetWindowRect(reinterpret_cast<HWND>(window.winId()), &frame))
+        return outerFrame(window).topLeft();
+    return {frame.left, frame.top};
+}
+
+// At 150 % Qt can put a window only on every other pixel and a half: the
+// frame lands a pixel off the rule. Windows places it on the exact one.
+bool alignFrame(QWidget& window, QPoint (*rule)(const QSize& screen, const QSize& frame))
+{
+    if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created) || !window.isVisible())
+        return false;
+    const auto handle = reinterpret_cast<HWND>(window.winId());
+    RECT frame{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetWindowRect(handle, &frame)
+        || !GetMonitorInfoW(MonitorFromWindow(handle, MONITOR_DEFAULTTONEAREST), &monitor))
+        return false;
+    const RECT& screen = monitor.rcMonitor;
+    const QPoint at = QPoint(screen.left, screen.top)
+                      + rule({screen.right - screen.left, screen.bottom - screen.top},
+                             {frame.right - frame.left, frame.bottom - frame.top});
+    if (at == QPoint(frame.left, frame.top))
+        return false;
+    return SetWindowPos(handle, nullptr, at.x(), at.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != 0;
+}
+
 }  // namespace WindowFrame

@@ -5,8 +5,8 @@
 # for a full path typed through a large folder, a folder entered by name, the
 # position panel after a large Open confirmed with Enter, the about box, Alt+B
 # with exit code 0; the fixed frames of the main window and the about box, where
-# each window's frame is placed, as Windows reports them, and the caption's
-# small icon.
+# each window's frame is placed, as Windows reports them, also at 144 dpi,
+# and the caption's small icon.
 #   kladdo_exe.sh BUILD_FOLDER ARTIFACTS WINEPREFIX
 BUILD=$1
 ARTIFACTS=$2/windows
@@ -204,5 +204,30 @@ screenshot about
 xdotool key Return
 await_window_gone Info
 
+exit_with_alt_b
+
+# At 144 dpi (150 %), where Qt's own pixels fall between the screen's, each
+# frame still lies where the rule puts it. In a prefix of its own, which
+# keeps that setting.
+stop_wine
+PREFIX=$PREFIX-144dpi
+"$HERE/../../../cmake/wine.sh" "$PREFIX" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f \
+    >/dev/null 2>&1 || fail "cannot set 144 dpi in $PREFIX"
+export WINEPREFIX=$PREFIX
+/usr/lib/wine/wineserver -w
+start_kladdo_exe
+expect_frame_placed Kladdo 2
+window_geometry
+click_at 150 300
+xdotool key --clearmodifiers alt+i
+await_window Info
+expect_frame_placed Info 2
+xdotool key Return
+await_window_gone Info
+xdotool key --clearmodifiers ctrl+o
+await_window "Öffnen"
+expect_frame_placed "Öffnen" 3
+xdotool key Escape
+await_window_gone "Öffnen"
 exit_with_alt_b
 echo "ok"
