@@ -7,11 +7,25 @@
 // whole frame: placement counts the system's rectangle.
 #include "WindowFrame.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <windows.h>
 
 #include <cmath>
+
+namespace {
+
+// The window's own, once made; none where Qt draws elsewhere (offscreen).
+HWND systemWindow(const QWidget& window)
+{
+    if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created)
+        || QGuiApplication::platformName() != QLatin1String("windows"))
+        return nullptr;
+    return reinterpret_cast<HWND>(window.winId());
+}
+
+}  // namespace
 
 namespace WindowFrame {
 
@@ -23,9 +37,9 @@ Qt::WindowFlags fixedFrameFlags()
 
 QRect outerFrame(const QWidget& window)
 {
-    if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created))
+    const HWND handle = systemWindow(window);
+    if (!handle)
         return window.frameGeometry();
-    const auto handle = reinterpret_cast<HWND>(window.winId());
     RECT frame{};
     RECT client{};
     POINT clientOrigin{0, 0};
@@ -43,9 +57,9 @@ QRect outerFrame(const QWidget& window)
 
 QPoint frameCorner(const QWidget& window)
 {
+    const HWND handle = systemWindow(window);
     RECT frame{};
-    if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created)
-        || !GetWindowRect(reinterpret_cast<HWND>(window.winId()), &frame))
+    if (!handle || !GetWindowRect(handle, &frame))
         return outerFrame(window).topLeft();
     return {frame.left, frame.top};
 }
@@ -54,9 +68,9 @@ QPoint frameCorner(const QWidget& window)
 // frame lands a pixel off the rule. Windows places it on the exact one.
 bool alignFrame(QWidget& window, QPoint (*rule)(const QSize& screen, const QSize& frame))
 {
-    if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created) || !window.isVisible())
+    const HWND handle = systemWindow(window);
+    if (!handle || !window.isVisible())
         return false;
-    const auto handle = reinterpret_cast<HWND>(window.winId());
     RECT frame{};
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
