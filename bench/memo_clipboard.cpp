@@ -1,5 +1,6 @@
 #include "EditControl.h"
 #include "Memo.h"
+#include "MemoText.h"
 #include "PeakMemory.h"
 #include "Windows1252.h"
 
@@ -27,7 +28,10 @@
 // fetch is the counters' difference.
 //
 // ReadCopy: xclip reading a 100 MB Ctrl+C copy as UTF-8, against the floor
-// of one pass converting the bytes to UTF-8 into fresh memory.
+// of one pass converting the bytes to UTF-8 into fresh memory, and against
+// xclip reading the same UTF-8 from a plain owner (clipboard_owner) that
+// only sends it, in pieces of 2 MB as Kladdo does or of 16 MB as Qt does:
+// what the X server and xclip take by themselves.
 
 namespace {
 
@@ -180,9 +184,50 @@ void ConvertOnePass(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * copyBytes));
 }
 
+#ifdef CLIPBOARD_OWNER
+void ReadFromPlainOwner(benchmark::State& state)
+{
+    application();
+    const QByteArray utf8 = memotext::toClipboardUtf8(copiedText());
+    QProcess owner;
+    owner.start(CLIPBOARD_OWNER, {QString::number(state.range(0))});
+    owner.waitForStarted();
+    owner.write(utf8);
+    owner.closeWriteChannel();
+    while (owner.state() == QProcess::Running && !owner.canReadLine())
+        owner.waitForReadyRead(100);
+    if (owner.readLine() != "ready\n") {
+        state.SkipWithError("the plain owner did not start");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess reader;
+        reader.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer timer;
+        timer.start();
+        reader.start("xclip", {"-selection", "clipboard", "-o", "-t", "UTF8_STRING"});
+        reader.waitForFinished(-1);
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        if (reader.exitCode() != 0)
+            state.SkipWithError("xclip could not read the clipboard");
+    }
+    owner.kill();
+    owner.waitForFinished();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * copyBytes));
+}
+#endif
+
 }  // namespace
 
 BENCHMARK(FetchOffer)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Paste)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(ReadCopy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(ConvertOnePass)->Unit(benchmark::kMillisecond)->Iterations(5);
+#ifdef CLIPBOARD_OWNER
+BENCHMARK(ReadFromPlainOwner)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Arg(std::int64_t{2} << 20)
+    ->Arg(16777184);
+#endif

@@ -276,29 +276,71 @@ std::size_t fromPastedUtf16(std::u16string_view utf16, char* out)
     return convertUnits<true>(utf16, out);
 }
 
+namespace {
+
+// The length with LF breaks: one less for each CR LF and, for UTF-8, what
+// each byte above 0x7F adds. The bytes are counted 16 a step where SSE2 is,
+// without a branch but for the rare 0x80..0x9F: a large copy is counted
+// before its first piece goes to another program.
+template <bool Utf8>
+std::size_t lengthWithLineFeeds(std::string_view bytes)
+{
+    std::size_t length = bytes.size();
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const char* const data = bytes.data();
+    const __m128i zero = _mm_setzero_si128();
+    // at + 16 < size: the byte after each one is read too.
+    while (at + 16 < bytes.size()) {
+        // Counters of up to 255 a byte, added up before they overflow.
+        __m128i pairs = zero;
+        __m128i above = zero;
+        for (int step = 0; step < 255 && at + 16 < bytes.size(); ++step, at += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
+            pairs = _mm_sub_epi8(pairs, _mm_and_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')),
+                                                      _mm_cmpeq_epi8(next, _mm_set1_epi8('\n'))));
+            if constexpr (Utf8) {
+                above = _mm_sub_epi8(above, _mm_cmplt_epi8(chunk, zero));
+                // 0x80..0x9F, as signed bytes below -96: some give three bytes.
+                for (auto upper = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(chunk, _mm_set1_epi8(-96))));
+                     upper != 0; upper &= upper - 1) {
+                    const auto byte = static_cast<unsigned char>(
+                        data[at + static_cast<unsigned>(__builtin_ctz(upper))]);
+                    length += utf8OfByte[byte].length - 2u;
+                }
+            }
+        }
+        const __m128i pairSums = _mm_sad_epu8(pairs, zero);
+        const __m128i aboveSums = _mm_sad_epu8(above, zero);
+        length -= static_cast<std::size_t>(_mm_cvtsi128_si32(pairSums) + _mm_extract_epi16(pairSums, 4));
+        length += static_cast<std::size_t>(_mm_cvtsi128_si32(aboveSums) + _mm_extract_epi16(aboveSums, 4));
+    }
+#endif
+    for (; at < bytes.size(); ++at) {
+        if (isPairAt(bytes, at))
+            --length;
+        else if constexpr (Utf8)
+            length += utf8OfByte[static_cast<unsigned char>(bytes[at])].length - 1u;
+    }
+    return length;
+}
+
+}  // namespace
+
 std::size_t utf8LengthWithLineFeeds(std::string_view bytes)
 {
-    std::size_t length = 0;
-    forEachRun(
-        bytes, [&](std::size_t from, std::size_t to) { length += to - from; },
-        [&](std::size_t at) {
-            if (!isPairAt(bytes, at))
-                length += utf8OfByte[static_cast<unsigned char>(bytes[at])].length;
-        });
-    return length;
+    return lengthWithLineFeeds<true>(bytes);
 }
 
 std::size_t utf16LengthWithLineFeeds(std::string_view bytes)
 {
-    std::size_t length = 0;
-    forEachRun(
-        bytes, [&](std::size_t from, std::size_t to) { length += to - from; },
-        [&](std::size_t at) { length += isPairAt(bytes, at) ? 0 : 1; });
-    return length;
+    return lengthWithLineFeeds<false>(bytes);
 }
 
-void toUtf8WithLineFeeds(std::string_view bytes, char* out)
+std::size_t toUtf8WithLineFeeds(std::string_view bytes, char* out)
 {
+    char* const start = out;
     forEachRun(
         bytes,
         [&](std::size_t from, std::size_t to) {
@@ -312,6 +354,25 @@ void toUtf8WithLineFeeds(std::string_view bytes, char* out)
             std::memcpy(out, utf8.bytes.data(), utf8.length);
             out += utf8.length;
         });
+    return static_cast<std::size_t>(out - start);
+}
+
+std::size_t toLatin1WithLineFeeds(std::string_view bytes, char* out)
+{
+    char* const start = out;
+    forEachRun(
+        bytes,
+        [&](std::size_t from, std::size_t to) {
+            std::memcpy(out, bytes.data() + from, to - from);
+            out += to - from;
+        },
+        [&](std::size_t at) {
+            if (isPairAt(bytes, at))
+                return;
+            const char16_t unit = utf16OfByte[static_cast<unsigned char>(bytes[at])];
+            *out++ = unit <= 0xFF ? static_cast<char>(unit) : '?';
+        });
+    return static_cast<std::size_t>(out - start);
 }
 
 void toUtf16WithLineFeeds(std::string_view bytes, char16_t* out)

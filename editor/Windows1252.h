@@ -30,10 +30,14 @@ std::size_t fromPastedUtf16(std::u16string_view utf16, char* out);
 
 // For the clipboard, where programs here expect LF breaks: the text with the
 // CR of each CR LF left out, as UTF-8 or UTF-16. The lengths come first, so
-// that the result can be made at its size.
+// that the result can be made at its size. Latin-1 is as long as UTF-16 and
+// has '?' for the characters beyond it (those of 0x80..0x9F), as Qt makes it.
+// The conversions give the count written, so a text can also be converted
+// piece by piece, if no piece ends between the CR and LF of a pair.
 std::size_t utf8LengthWithLineFeeds(std::string_view bytes);
 std::size_t utf16LengthWithLineFeeds(std::string_view bytes);
-void toUtf8WithLineFeeds(std::string_view bytes, char* out);
+std::size_t toUtf8WithLineFeeds(std::string_view bytes, char* out);
+std::size_t toLatin1WithLineFeeds(std::string_view bytes, char* out);
 void toUtf16WithLineFeeds(std::string_view bytes, char16_t* out);
 
 }  // namespace windows1252

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 // Plain text offered on the clipboard or as the primary selection, held as
@@ -21,11 +22,15 @@ public:
 
     QStringList formats() const override;
 
+    // The bytes as offered now, none once withdrawn. A transfer to another
+    // program keeps them for as long as it runs, whatever is offered later.
+    std::shared_ptr<const std::string> bytes() const;
+
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
-    std::string m_bytes;
+    std::shared_ptr<const std::string> m_bytes;
     std::function<std::string()> m_live;
     bool m_offered = true;
 };

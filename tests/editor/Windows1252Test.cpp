@@ -58,8 +58,13 @@ TEST(Windows1252, everyConversionAgreesAtEveryPlace)
                 EXPECT_EQ(toUtf16, utf16) << int(c.byte) << " after " << before;
                 ASSERT_EQ(windows1252::utf8LengthWithLineFeeds(bytes), utf8.size());
                 std::string toUtf8(utf8.size(), '-');
-                windows1252::toUtf8WithLineFeeds(bytes, toUtf8.data());
+                EXPECT_EQ(windows1252::toUtf8WithLineFeeds(bytes, toUtf8.data()), utf8.size());
                 EXPECT_EQ(toUtf8, utf8) << int(c.byte) << " after " << before;
+                // Latin-1 as Qt makes it of the Unicode: '?' beyond U+00FF.
+                std::string latin1(utf16.size(), '-');
+                EXPECT_EQ(windows1252::toLatin1WithLineFeeds(bytes, latin1.data()), utf16.size());
+                const char expectedByte = c.unit <= 0xFF ? static_cast<char>(c.unit) : '?';
+                EXPECT_EQ(latin1, std::string(before, 'a') + expectedByte + std::string(after, 'z')) << int(c.byte);
 
                 // A paste, in place, into the units' own storage.
                 auto* storage = reinterpret_cast<char*>(utf16.data());
@@ -112,8 +117,14 @@ TEST(Windows1252, lineFeedsForTheClipboard)
             const std::string utf8 = windows1252::toUtf8(lineFeeds);
             ASSERT_EQ(windows1252::utf8LengthWithLineFeeds(bytes), utf8.size());
             std::string out(utf8.size(), '-');
-            windows1252::toUtf8WithLineFeeds(bytes, out.data());
+            EXPECT_EQ(windows1252::toUtf8WithLineFeeds(bytes, out.data()), utf8.size());
             EXPECT_EQ(out, utf8) << before;
+            std::string latin1(lineFeeds.size(), '-');
+            EXPECT_EQ(windows1252::toLatin1WithLineFeeds(bytes, latin1.data()), lineFeeds.size());
+            for (std::size_t i = 0; i < latin1.size(); ++i) {
+                const char32_t codePoint = windows1252::toCodePoint(static_cast<unsigned char>(lineFeeds[i]));
+                EXPECT_EQ(latin1[i], codePoint <= 0xFF ? lineFeeds[i] : '?') << before;
+            }
             ASSERT_EQ(windows1252::utf16LengthWithLineFeeds(bytes), lineFeeds.size());
             std::u16string units(lineFeeds.size(), u'-');
             windows1252::toUtf16WithLineFeeds(bytes, units.data());

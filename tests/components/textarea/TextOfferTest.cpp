@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -27,6 +28,26 @@ TEST(TextOffer, givesUtf8ToBytesAndUnicodeToText)
     EXPECT_TRUE(offer.formats().isEmpty());
     EXPECT_TRUE(offer.text().isEmpty());
     EXPECT_TRUE(offer.data("text/plain").isEmpty());
+}
+
+// A transfer to another program holds the bytes past the offer's end; a
+// withdrawn offer has none.
+TEST(TextOffer, bytesOutliveTheOfferButNotItsWithdrawal)
+{
+    std::shared_ptr<const std::string> held;
+    {
+        TextOffer offer(std::string("a\r\nb"));
+        held = offer.bytes();
+        TextOffer withdrawn(std::string("c"));
+        withdrawn.withdraw();
+        EXPECT_EQ(withdrawn.bytes(), nullptr);
+    }
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(*held, "a\r\nb");
+    std::string selected = "alt";
+    TextOffer live(std::function<std::string()>([&] { return selected; }));
+    selected = "neu";
+    EXPECT_EQ(*live.bytes(), "neu");
 }
 
 // The primary selection's offer reads the bytes when asked.
