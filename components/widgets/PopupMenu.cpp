@@ -30,7 +30,12 @@ void TPopupMenu::createControls()
 void TPopupMenu::wireEvents()
 {
     connect(m_menu.get(), &QMenu::aboutToShow, this, [this] { setCurrentHint({}); });
-    connect(m_menu.get(), &QMenu::aboutToHide, this, [this] { setCurrentHint({}); });
+    connect(m_menu.get(), &QMenu::aboutToHide, this, [this] {
+        setCurrentHint({});
+        // Keys still read inside the menu's loop come after the choice.
+        if (m_running)
+            m_keysAfterClosing.hold();
+    });
     connect(m_menu.get(), &QMenu::hovered, this, &TPopupMenu::hover);
 }
 
@@ -89,6 +94,7 @@ void TPopupMenu::popup(const QPoint& globalPos, QWidget* openedBy)
     if (m_chosen)
         QMetaObject::invokeMethod(m_chosen.data(), &QAction::trigger, Qt::QueuedConnection);
     m_chosen = nullptr;
+    m_keysAfterClosing.letGo();
 }
 
 bool TPopupMenu::isOpen() const

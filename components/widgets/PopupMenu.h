@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HeldKeys.h"
+
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -14,8 +16,9 @@ class QWidget;
 
 // A drop-down menu of items. An item is a QAction whose text is its caption
 // and whose statusTip is its hint; its triggered() runs from the event loop
-// after the menu has closed, never inside the menu's own loop. While the menu
-// is open the application's current hint is the highlighted item's hint.
+// after the menu has closed, never inside the menu's own loop, and before the
+// keys typed after the one that closed the menu. While the menu is open the
+// application's current hint is the highlighted item's hint.
 class TPopupMenu : public QObject {
     Q_OBJECT
 
@@ -49,6 +52,7 @@ private:
     void setCurrentHint(const QString& hint);
     void forget(QAction* item);
 
+    HeldKeys m_keysAfterClosing;  // before the menu: its closing holds keys
     std::unique_ptr<QMenu> m_menu;
     std::vector<Entry> m_entries;
     QPointer<QWidget> m_opener;

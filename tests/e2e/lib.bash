@@ -232,6 +232,8 @@ stop_all() {
     local pids=("${HELPER_PIDS[@]}" $KLADDO_PID $XVFB_PID)
     for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null || true
+        # One that a test has stopped ends once it goes on.
+        kill -CONT "$pid" 2>/dev/null || true
     done
     # A screen reader or speech server writes into the home folder as it
     # goes: the folder can go only after them.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program in a real X server: start, size, typing, New with the
-# template, the screenshots as artifacts, the saved bytes, and the exit code
-# after Alt+B.
+# template, the screenshots as artifacts, the saved bytes, "Normal" and Save
+# read in one batch, and the exit code after Alt+B.
 BINARY=$1
 ARTIFACTS=$2
 source "$(dirname "$0")/lib.bash"
@@ -40,5 +40,21 @@ screenshot main-window-template
 saved="$E2E_HOME/vorlage.diz"
 save_as "$saved"
 expect_bytes "$saved" 'Hallo Welt\r\n   Programname : \r\n       Version : \r\n        Author : \r\n     Copyright : \r\n      Addresse : \r\n\r\n'
+
+# A busy program reads N and Alt+S in one batch while the menu has the
+# keyboard: "Normal" empties the text before Save writes it. The program is
+# stopped until Xvfb has answered another client, which it does only after
+# writing out the keys for the program.
+xdotool key --clearmodifiers alt+n
+wait_until 10 menu_shown || fail "Alt+N opened no menu"
+kill -STOP "$KLADDO_PID"
+xdotool key n
+xdotool key --clearmodifiers alt+s
+xdpyinfo_quiet
+kill -CONT "$KLADDO_PID"
+emptied="$E2E_HOME/normal.diz"
+await_window "Speichern unter"
+type_into_dialog "Speichern unter" "$emptied"
+expect_bytes "$emptied" ''
 exit_with_alt_b
 echo "ok"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Kladdo as a Wayland client with real input through the compositor: weston
 # runs nested in Xvfb, which gives it a keyboard that xdotool types on.
-# Typing, the template, Ctrl+S with the Save dialog (the saved bytes) and
-# Alt+B with exit code 0.
+# Typing, the template chosen with M and Ctrl+S read in one batch by a busy
+# program, the Save dialog (the saved bytes) and Alt+B with exit code 0.
 BINARY=$1
 ARTIFACTS=$2
 source "$(dirname "$0")/lib.bash"
@@ -10,7 +10,8 @@ source "$(dirname "$0")/lib.bash"
 start_display
 # No key repeat: a key held down below waits for a condition, not a time.
 printf '[keyboard]\nrepeat-rate=0\n' >"$E2E_HOME/weston.ini"
-weston --config="$E2E_HOME/weston.ini" --backend=x11-backend.so --socket=kladdo-test --width=1024 --height=768 --idle-time=0 \
+# Its protocol log tells which keys it has sent to the program.
+WAYLAND_DEBUG=server weston --config="$E2E_HOME/weston.ini" --backend=x11-backend.so --socket=kladdo-test --width=1024 --height=768 --idle-time=0 \
     >"$E2E_HOME/weston.log" 2>&1 &
 stop_on_exit $!
 wait_until 20 test -S "$XDG_RUNTIME_DIR/kladdo-test" || fail "weston did not start: $(cat "$E2E_HOME/weston.log")"
@@ -47,8 +48,9 @@ wait_until 20 titled Kladdo || fail "the window 'Kladdo' did not appear"
 wait_until 20 active_after 0 || fail "the window never got the keyboard"
 
 xdotool type --delay 30 "Hallo Welt"
-# Weston dismisses a popup whose grab's key event is no longer the latest
-# when the popup is mapped: hold Alt+N until the menu is on the output.
+# Weston dismisses a popup whose grab names a key event that is no longer
+# the latest key event (a release counts) when the grab reaches it: hold
+# Alt+N until the menu is on the output.
 popups_created() {
     grep -c -- '-> xdg_surface@[0-9]*\.get_popup(' "$LOG" || true
 }
@@ -66,23 +68,27 @@ menu_mapped_after() {
         want != "" && !/->/ && index($0, want) { mapped = 1 }
         END { exit !mapped }' "$LOG"
 }
-popups_destroyed() {
-    grep -c -- '-> xdg_popup@[0-9]*\.destroy(' "$LOG" || true
+keys_sent() {
+    grep -c -- '-> wl_keyboard@[0-9]*\.key(' "$E2E_HOME/weston.log" || true
 }
-menu_closed_after() {
-    [ "$(popups_destroyed)" -gt "$1" ]
+keys_sent_after() {
+    [ "$(keys_sent)" -ge "$1" ]
 }
 popups=$(popups_created)
 xdotool keydown --clearmodifiers alt+n
 wait_until 20 menu_mapped_after "$popups" || fail "Alt+N opened no menu"
-xdotool keyup alt+n
-popups_gone=$(popups_destroyed)
-xdotool key m
-# The chosen item closes the menu; Ctrl+S only once it has.
-wait_until 20 menu_closed_after "$popups_gone" || fail "M closed no menu"
-
+# A busy program reads the rest in one batch: the program is stopped until
+# weston has sent it the eight key events and then answered another client,
+# which it does only after writing out what it had for the program.
+kill -STOP "$KLADDO_PID"
+expected=$(($(keys_sent) + 8))
 entries=$(keyboard_entries)
+xdotool keyup alt+n
+xdotool key m
 xdotool key --clearmodifiers ctrl+s
+wait_until 20 keys_sent_after "$expected" || fail "weston did not send the keys"
+WAYLAND_DISPLAY=kladdo-test weston-info >/dev/null
+kill -CONT "$KLADDO_PID"
 wait_until 20 titled "Speichern unter" || fail "Ctrl+S showed no Save dialog"
 wait_until 20 active_after "$entries" || fail "the Save dialog never got the keyboard"
 saved="$E2E_HOME/wayland.diz"

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -59,6 +60,24 @@ void movePointer(const QPoint& globalPos)
 {
     QCursor::setPos(globalPos);
     runEventLoop(30);
+}
+
+TypedInto::TypedInto(QWidget& window, QStringList& typed)
+    : m_window(window)
+    , m_typed(typed)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool TypedInto::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && widget && widget->window() == &m_window) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier && !key->text().isEmpty() && key->text().at(0).isPrint())
+            m_typed << key->text();
+    }
+    return false;
 }
 
 }  // namespace GuiTest

@@ -2,8 +2,10 @@
 
 #include "QtPrinters.h"
 
+#include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -28,5 +30,19 @@ bool showActive(QWidget& window);
 
 // Moves the pointer to a global point and lets the program see it.
 void movePointer(const QPoint& globalPos);
+
+// While it lives, adds each plain character typed into a widget of window
+// (no modifier) to typed.
+class TypedInto : public QObject {
+public:
+    TypedInto(QWidget& window, QStringList& typed);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget& m_window;
+    QStringList& m_typed;
+};
 
 }  // namespace GuiTest

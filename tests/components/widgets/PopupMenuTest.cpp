@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 
@@ -149,6 +150,47 @@ TEST(PopupMenu, chosenItemRunsAfterTheMenuHasClosedAndTheButtonIsUp)
         EXPECT_EQ(ran, c.item) << c.name;
         EXPECT_TRUE(closedWhenRun) << c.name;
         EXPECT_TRUE(upWhenRun) << c.name;
+    }
+}
+
+// Keys read in one batch with the item's key (a busy program) are all handled
+// inside the menu's loop: those after it must still come after its handler.
+// Wayland aims them at the main window; X11 at the menu's while it has the
+// keyboard, also after it has closed.
+TEST(PopupMenu, keysTypedAfterTheChosenItemComeAfterItsHandler)
+{
+    const struct {
+        const char* name;
+        bool toMenuWindow;
+    } cases[] = {{"keys for the main window", false}, {"keys for the menu's window", true}};
+    for (const auto& c : cases) {
+        DropDown dropDown;
+        ASSERT_TRUE(GuiTest::showActive(*dropDown.window));
+        QStringList order;
+        GuiTest::TypedInto typed(*dropDown.window, order);
+        QObject::connect(dropDown.template_, &QAction::triggered, [&] { order << QStringLiteral("template"); });
+        QObject::connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), dropDown.window.get()),
+                         &QShortcut::activated, [&] { order << QStringLiteral("save"); });
+
+        GuiTest::whenModalShown([&] {
+            QWindow* window = dropDown.window->windowHandle();
+            QWindow* afterChoice = c.toMenuWindow ? DropDown::openMenu()->windowHandle() : window;
+            QTest::keyClick(window, Qt::Key_M);
+            // The offscreen platform gave the keyboard to the menu; X11 and
+            // Wayland leave it with the window, which has it back here.
+            dropDown.window->activateWindow();
+            QCoreApplication::processEvents();
+            QTest::keyClick(afterChoice, Qt::Key_S, Qt::ControlModifier);
+            QTest::keyClick(afterChoice, Qt::Key_X);
+            // As below: on Windows QTest can swallow the menu loop's wake-up.
+            QTimer::singleShot(0, dropDown.window.get(), [] {});
+        });
+        QTest::sendKeyEvent(QTest::Click, dropDown.window.get(), Qt::Key_N, QStringLiteral("n"), Qt::AltModifier);
+        QTest::qWait(50);
+
+        EXPECT_EQ(order, QStringList({QStringLiteral("template"), QStringLiteral("save"), QStringLiteral("x")}))
+            << c.name;
+        EXPECT_EQ(DropDown::openMenu(), nullptr) << c.name;
     }
 }
 
