@@ -1,10 +1,12 @@
 #include "FileDialog.h"
 
 #include "ActiveWindowKeeper.h"
+#include "FileTypes.h"
 #include "FramePlacement.h"
 #include "QtDialogState.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -36,9 +38,25 @@ public:
 
     // Qt stays open without a word on a new name longer than the folder
     // allows. Taken as given, the file layer refuses it and the user is told.
+    // A folder is entered and shown as if just opened: its name would be
+    // read inside it, and the completion list and the selection belong to
+    // the folder left.
     void accept() override
     {
         addShownDrive();
+        const QStringList chosen = selectedFiles();
+        if (!chosen.isEmpty() && QFileInfo(chosen.constFirst()).isDir()) {
+            QFileDialog::accept();
+            QLineEdit* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* list = findChild<QListView*>(QStringLiteral("listView"));
+            if (box && box->completer())
+                box->completer()->popup()->hide();
+            if (box)
+                box->clear();
+            if (list)
+                list->clearSelection();
+            return;
+        }
         QFileDialog::accept();
         if (result() == Accepted || !isVisible())
             return;
@@ -164,11 +182,16 @@ bool TFileDialog::Execute()
 {
     const ActiveWindowKeeper keeper;
     const QList<FilterEntry> entries = filterEntries();
+    // Outlives the dialog, which only borrows it.
+    const std::unique_ptr<QAbstractFileIconProvider> icons = fileDialogIcons();
     std::unique_ptr<PlacedFileDialog> dialog;
     {
         const QtDialogStateHidden noQtState;
         dialog = std::make_unique<PlacedFileDialog>(ownerWindow());
         configure(*dialog, entries);
+        // Only once the dialog has its widgets does it pass it on.
+        if (icons)
+            dialog->setIconProvider(icons.get());
         dialog->takeRootedNamesOnTheShownDrive();
     }
     const bool confirmed = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();

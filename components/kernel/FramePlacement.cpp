@@ -33,8 +33,17 @@ void FramePlacement::place()
     // which may lie inside the one the system draws.
     const QRect frame = WindowFrame::outerFrame(window);
     placedFrameSize = frame.size();
-    placedAt = screenRect.topLeft() + rule(screenRect.size(), placedFrameSize);
-    window.move(placedAt + (window.frameGeometry().topLeft() - frame.topLeft()));
+    const QPoint at = screenRect.topLeft() + rule(screenRect.size(), placedFrameSize);
+    window.move(at + (window.frameGeometry().topLeft() - frame.topLeft()));
+    placedCorner = WindowFrame::frameCorner(window);
+    // Once shown: before, Qt would put it back where its own pixels allow.
+    QMetaObject::invokeMethod(this, &FramePlacement::align, Qt::QueuedConnection);
+}
+
+void FramePlacement::align()
+{
+    if (following && WindowFrame::alignFrame(window, rule))
+        placedCorner = WindowFrame::frameCorner(window);
 }
 
 void FramePlacement::follow()
@@ -44,7 +53,7 @@ void FramePlacement::follow()
     const QRect frame = WindowFrame::outerFrame(window);
     if (frame.size() != placedFrameSize)
         place();
-    else if (frame.size() != window.size() && frame.topLeft() != placedAt)
+    else if (frame.size() != window.size() && WindowFrame::frameCorner(window) != placedCorner)
         following = false;     // framed, and moved elsewhere: by the user
 }
 

@@ -25,11 +25,12 @@ protected:
 
 private:
     void place();
+    void align();
     void follow();
 
     QWidget& window;
     Rule rule;
     bool following = false;
     QSize placedFrameSize;
-    QPoint placedAt;
+    QPoint placedCorner;     // in the system's pixels (WindowFrame::frameCorner)
 };

@@ -16,4 +16,15 @@ QRect outerFrame(const QWidget& window)
     return window.frameGeometry();
 }
 
+QPoint frameCorner(const QWidget& window)
+{
+    return outerFrame(window).topLeft();
+}
+
+// The window manager places by the pixels Qt moves by.
+bool alignFrame(QWidget&, QPoint (*)(const QSize&, const QSize&))
+{
+    return false;
+}
+
 }  // namespace WindowFrame

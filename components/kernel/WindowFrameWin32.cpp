@@ -7,11 +7,25 @@
 // whole frame: placement counts the system's rectangle.
 #include "WindowFrame.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <windows.h>
 
 #include <cmath>
+
+namespace {
+
+// The window's own, once made; none where Qt draws elsewhere (offscreen).
+HWND systemWindow(const QWidget& window)
+{
+    if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created)
+        || QGuiApplication::platformName() != QLatin1String("windows"))
+        return nullptr;
+    return reinterpret_cast<HWND>(window.winId());
+}
+
+}  // namespace
 
 namespace WindowFrame {
 
@@ -23,9 +37,9 @@ Qt::WindowFlags fixedFrameFlags()
 
 QRect outerFrame(const QWidget& window)
 {
-    if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created))
+    const HWND handle = systemWindow(window);
+    if (!handle)
         return window.frameGeometry();
-    const auto handle = reinterpret_cast<HWND>(window.winId());
     RECT frame{};
     RECT client{};
     POINT clientOrigin{0, 0};
@@ -39,6 +53,37 @@ QRect outerFrame(const QWidget& window)
                            scaled(frame.right - (clientOrigin.x + client.right)),
                            scaled(frame.bottom - (clientOrigin.y + client.bottom)));
     return window.geometry().marginsAdded(borders);
+}
+
+QPoint frameCorner(const QWidget& window)
+{
+    const HWND handle = systemWindow(window);
+    RECT frame{};
+    if (!handle || !GetWindowRect(handle, &frame))
+        return outerFrame(window).topLeft();
+    return {frame.left, frame.top};
+}
+
+// At 150 % Qt can put a window only on every other pixel and a half: the
+// frame lands a pixel off the rule. Windows places it on the exact one.
+bool alignFrame(QWidget& window, QPoint (*rule)(const QSize& screen, const QSize& frame))
+{
+    const HWND handle = systemWindow(window);
+    if (!handle || !window.isVisible())
+        return false;
+    RECT frame{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetWindowRect(handle, &frame)
+        || !GetMonitorInfoW(MonitorFromWindow(handle, MONITOR_DEFAULTTONEAREST), &monitor))
+        return false;
+    const RECT& screen = monitor.rcMonitor;
+    const QPoint at = QPoint(screen.left, screen.top)
+                      + rule({screen.right - screen.left, screen.bottom - screen.top},
+                             {frame.right - frame.left, frame.bottom - frame.top});
+    if (at == QPoint(frame.left, frame.top))
+        return false;
+    return SetWindowPos(handle, nullptr, at.x(), at.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != 0;
 }
 
 }  // namespace WindowFrame

@@ -7,7 +7,9 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QListView>
+#include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -375,6 +377,108 @@ TEST(FileDialogTest, returnConfirmsAtOnceWhileTheCompletionListIsOpen)
         EXPECT_EQ(component->fileName(), typed);
     }
 }
+
+// Down into the completion list and Return: a file is taken and confirmed in
+// the one press; a folder is entered, typed or chosen, with its name gone
+// from the box, and the next Return confirms a file in it.
+TEST(FileDialogTest, returnTakesTheChosenFileOrEntersTheChosenFolder)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"x.diz", "x.diz.bak", "xd.diz"})
+        writeFile(dir.filePath(QString::fromLatin1(name)), "alt");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("xd")));
+    writeFile(dir.filePath(QStringLiteral("xd/file_id.diz")), "innen");
+    struct Case {
+        QString typed;
+        QString chosen;     // reached with Down in the completion list; empty: none
+        QString expected;
+    };
+    const auto in = [&dir](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    const QString inFolder = in("xd/file_id.diz");
+    // The list offers the full paths of another folder's entries, the bare
+    // names of the folder shown.
+    const Case cases[] = {
+        {in("x"), in("x.diz.bak"), in("x.diz.bak")},
+        {in("x"), in("x.diz"), in("x.diz")},
+        {in("x"), in("xd"), inFolder},
+        {in("xd"), QString(), inFolder},
+        {QStringLiteral("x"), QStringLiteral("xd"), inFolder},
+        {QStringLiteral("xd"), QString(), inFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.typed + QLatin1Char(' ') + c.chosen).toStdString());
+        TOpenDialog open;
+        TSaveDialog save;
+        for (TFileDialog* component : {static_cast<TFileDialog*>(&open), static_cast<TFileDialog*>(&save)}) {
+            component->setFilter(kladdoFilter);
+            if (QDir::isRelativePath(c.typed))
+                component->setFileName(in("x.diz"));
+            QString reached, shownFolder, boxAfterFolder;
+            whenShown([&](QFileDialog& dialog) {
+                chooseFilter(dialog, 1);
+                typeName(dialog, c.typed);
+                if (!c.chosen.isEmpty()) {
+                    QWidget* list = nameBox(dialog)->completer()->popup();
+                    static_cast<void>(QTest::qWaitFor([list] { return list->isVisible(); }, 5000));
+                    // The highlighted entry's name stands in the box.
+                    for (int step = 0; step < 8 && nameBox(dialog)->text() != c.chosen && list->isVisible(); ++step)
+                        QTest::keyClick(list, Qt::Key_Down);
+                    reached = nameBox(dialog)->text();
+                }
+                confirm(dialog);
+                if (c.expected == inFolder && dialog.isVisible()) {
+                    shownFolder = dialog.directory().absolutePath();
+                    boxAfterFolder = nameBox(dialog)->text();
+                    confirmTyped(dialog, QStringLiteral("file_id.diz"));
+                }
+                rejectIfStillUp(dialog);
+            });
+            EXPECT_TRUE(component->Execute());
+            EXPECT_EQ(reached, c.chosen);
+            EXPECT_EQ(component->fileName(), c.expected);
+            if (c.expected == inFolder) {
+                EXPECT_EQ(shownFolder, dir.filePath(QStringLiteral("xd")));
+                EXPECT_EQ(boxAfterFolder, QString());
+            }
+        }
+    }
+}
+
+#ifdef Q_OS_WIN
+// As Explorer names them: by the extension alone. Qt's own names would come
+// from reading each file, every file of each folder listed (or passed by a
+// typed path), while what the user types waits.
+TEST(FileDialogTest, namesFileTypesByTheirExtensionAlone)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("text.diz")), "Hallo Welt\r\n");
+    writeFile(dir.filePath(QStringLiteral("bild.diz")), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    writeFile(dir.filePath(QStringLiteral("text.txt")), "Hallo Welt\r\n");
+    TOpenDialog open;
+    open.setFilter(kladdoFilter);
+    open.setFileName(dir.filePath(QStringLiteral("text.diz")));
+    QMap<QString, QString> types;
+    whenShown([&](QFileDialog& dialog) {
+        chooseFilter(dialog, 1);
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        const auto typeOf = [&](const char* name) {
+            return model->index(dir.filePath(QString::fromLatin1(name))).siblingAtColumn(2).data().toString();
+        };
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                return !typeOf("text.diz").isEmpty() && !typeOf("bild.diz").isEmpty() && !typeOf("text.txt").isEmpty();
+            },
+            5000));
+        for (const char* name : {"text.diz", "bild.diz", "text.txt"})
+            types[QString::fromLatin1(name)] = typeOf(name);
+        cancel(dialog);
+    });
+    EXPECT_FALSE(open.Execute());
+    EXPECT_FALSE(types.value(QStringLiteral("text.diz")).isEmpty());
+    EXPECT_EQ(types.value(QStringLiteral("bild.diz")), types.value(QStringLiteral("text.diz")));
+    EXPECT_NE(types.value(QStringLiteral("text.txt")), types.value(QStringLiteral("text.diz")));
+}
+#endif
 
 // At the first showing, before any name was remembered, as at every later one;
 // on Windows a name rooted without a drive is on the shown folder's drive.

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The real kladdo.exe under Wine in Xvfb, run from a folder of its own as the
 # zip unpacks it (nothing found through WINEPATH): the window and its client
-# area, typing, Save through the dialog with exact bytes, Open, the position
-# panel after a large Open confirmed with Enter, the about box, Alt+B with
-# exit code 0; the fixed frames of the main window and the about box, where
-# each window's frame is placed, as Windows reports them, and the caption's
-# small icon.
+# area, typing, Save through the dialog with exact bytes, Open, one Return
+# for a full path typed through a large folder, a folder entered by name, the
+# position panel after a large Open confirmed with Enter, the about box, Alt+B
+# with exit code 0; the fixed frames of the main window and the about box, where
+# each window's frame is placed, as Windows reports them, also at 144 dpi,
+# and the caption's small icon.
 #   kladdo_exe.sh BUILD_FOLDER ARTIFACTS WINEPREFIX
 BUILD=$1
 ARTIFACTS=$2/windows
@@ -132,6 +133,41 @@ expect_bytes "$FILES/again.diz" 'Erste Zeile\r\nZweite Zeile\r\nDritte Zeile'
 expect_bytes "$FILES/FILE_ID.DIZ" 'Hallo Welt\r\nZweite Zeile \xe4\xf6\xfc'
 [ -z "$(find "$FILES" -name '.kladdo-*')" ] || fail "a temporary file was left: $(ls -A "$FILES")"
 
+# A full path typed the Windows way, at a person's pace, through a folder of
+# thousands of files while the name box's completion list follows: one
+# Return opens the file. A folder named in the box is entered, and the next
+# Return opens a file in it.
+backslashed() {
+    local path=$1
+    echo "Z:${path//\//\\}"
+}
+mkdir -p "$FILES/Viele/Unterordner"
+python3 -c 'import os, sys
+for i in range(3000):
+    with open(os.path.join(sys.argv[1], "notiz-%04d" % i), "w") as f:
+        f.write("Zeile %d\n" % i)' "$FILES/Viele"
+printf 'Viele Dateien' >"$FILES/Viele/FILE_ID.DIZ"
+printf 'Im Unterordner' >"$FILES/Viele/Unterordner/FILE_ID.DIZ"
+xdotool key --clearmodifiers ctrl+o
+await_window "Öffnen"
+wait_until 20 has_focus "Öffnen" || fail "the window 'Öffnen' did not get the keyboard focus"
+xdotool key ctrl+a
+xdotool type --delay 100 "$(backslashed "$FILES/Viele/FILE_ID.DIZ")"
+xdotool key Return
+await_window_gone "Öffnen"
+save_as "$(backslashed "$FILES/viele.diz")"
+expect_bytes "$FILES/viele.diz" 'Viele Dateien'
+xdotool key --clearmodifiers ctrl+o
+await_window "Öffnen"
+wait_until 20 has_focus "Öffnen" || fail "the window 'Öffnen' did not get the keyboard focus"
+xdotool key ctrl+a
+xdotool type --delay 100 Unterordner
+xdotool key Return
+type_into_dialog "Öffnen" FILE_ID.DIZ
+save_as "$(backslashed "$FILES/unterordner.diz")"
+expect_bytes "$FILES/unterordner.diz" 'Im Unterordner'
+rm -r "$FILES/Viele"
+
 panel_shows_one_one() {
     screenshot panel-now
     same_panel panel-now started
@@ -168,5 +204,30 @@ screenshot about
 xdotool key Return
 await_window_gone Info
 
+exit_with_alt_b
+
+# At 144 dpi (150 %), where Qt's own pixels fall between the screen's, each
+# frame still lies where the rule puts it. In a prefix of its own, which
+# keeps that setting.
+stop_wine
+PREFIX=$PREFIX-144dpi
+"$HERE/../../../cmake/wine.sh" "$PREFIX" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f \
+    >/dev/null 2>&1 || fail "cannot set 144 dpi in $PREFIX"
+export WINEPREFIX=$PREFIX
+/usr/lib/wine/wineserver -w
+start_kladdo_exe
+expect_frame_placed Kladdo 2
+window_geometry
+click_at 150 300
+xdotool key --clearmodifiers alt+i
+await_window Info
+expect_frame_placed Info 2
+xdotool key Return
+await_window_gone Info
+xdotool key --clearmodifiers ctrl+o
+await_window "Öffnen"
+expect_frame_placed "Öffnen" 3
+xdotool key Escape
+await_window_gone "Öffnen"
 exit_with_alt_b
 echo "ok"
