@@ -356,7 +356,12 @@ std::size_t utf16LengthWithLineFeeds(std::string_view bytes)
     return lengthWithLineFeeds<false>(bytes);
 }
 
-std::size_t toUtf8WithLineFeeds(std::string_view bytes, char* out)
+namespace {
+
+// Plain runs are copied as they are; writeByte(byte, out) writes any other
+// byte and returns where its output ends. A CR LF's CR is left out.
+template <typename WriteByte>
+std::size_t toBytesWithLineFeeds(std::string_view bytes, char* out, WriteByte writeByte)
 {
     char* const start = out;
     forEachRun(
@@ -366,31 +371,30 @@ std::size_t toUtf8WithLineFeeds(std::string_view bytes, char* out)
             out += to - from;
         },
         [&](std::size_t at) {
-            if (isPairAt(bytes, at))
-                return;
-            const Utf8Bytes& utf8 = utf8OfByte[static_cast<unsigned char>(bytes[at])];
-            std::memcpy(out, utf8.bytes.data(), utf8.length);
-            out += utf8.length;
+            if (!isPairAt(bytes, at))
+                out = writeByte(static_cast<unsigned char>(bytes[at]), out);
         });
     return static_cast<std::size_t>(out - start);
 }
 
+}  // namespace
+
+std::size_t toUtf8WithLineFeeds(std::string_view bytes, char* out)
+{
+    return toBytesWithLineFeeds(bytes, out, [](unsigned char byte, char* to) {
+        const Utf8Bytes& utf8 = utf8OfByte[byte];
+        std::memcpy(to, utf8.bytes.data(), utf8.length);
+        return to + utf8.length;
+    });
+}
+
 std::size_t toLatin1WithLineFeeds(std::string_view bytes, char* out)
 {
-    char* const start = out;
-    forEachRun(
-        bytes,
-        [&](std::size_t from, std::size_t to) {
-            std::memcpy(out, bytes.data() + from, to - from);
-            out += to - from;
-        },
-        [&](std::size_t at) {
-            if (isPairAt(bytes, at))
-                return;
-            const char16_t unit = utf16OfByte[static_cast<unsigned char>(bytes[at])];
-            *out++ = unit <= 0xFF ? static_cast<char>(unit) : '?';
-        });
-    return static_cast<std::size_t>(out - start);
+    return toBytesWithLineFeeds(bytes, out, [](unsigned char byte, char* to) {
+        const char16_t unit = utf16OfByte[byte];
+        *to = unit <= 0xFF ? static_cast<char>(unit) : '?';
+        return to + 1;
+    });
 }
 
 void toUtf16WithLineFeeds(std::string_view bytes, char16_t* out)
