@@ -101,22 +101,19 @@ private:
 Server::Server(xcb_connection_t* connection)
     : x(connection)
 {
-    constexpr std::array<std::string_view, 6> names = {
-        "CLIPBOARD", "UTF8_STRING", "TEXT", "text/plain", "text/plain;charset=utf-8", "INCR"};
+    constexpr std::array<std::string_view, 7> names = {
+        "CLIPBOARD", "UTF8_STRING", "TEXT", "text/plain", "text/plain;charset=utf-8", "INCR", "CLIP_TEMPORARY"};
     std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
     for (std::size_t i = 0; i < names.size(); ++i)
         cookies[i] = xcb_intern_atom(x, 0, static_cast<std::uint16_t>(names[i].size()), names[i].data());
-    constexpr std::string_view motif = "CLIP_TEMPORARY";
-    const xcb_intern_atom_cookie_t motifCookie = xcb_intern_atom(x, 0, motif.size(), motif.data());
     constexpr std::string_view xfixes = "XFIXES";
     const xcb_query_extension_cookie_t xfixesCookie = xcb_query_extension(x, xfixes.size(), xfixes.data());
-    std::array<xcb_atom_t*, names.size()> atoms = {&clipboard, &utf8String, &text, &textPlain, &textPlainUtf8, &incr};
+    std::array<xcb_atom_t*, names.size()> atoms = {&clipboard,     &utf8String, &text,         &textPlain,
+                                                   &textPlainUtf8, &incr,       &clipTemporary};
     for (std::size_t i = 0; i < names.size(); ++i) {
         const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(x, cookies[i], nullptr), &std::free);
         *atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_NONE);
     }
-    const Reply<xcb_intern_atom_reply_t> motifReply(xcb_intern_atom_reply(x, motifCookie, nullptr), &std::free);
-    clipTemporary = motifReply ? motifReply->atom : xcb_atom_t(XCB_NONE);
     const Reply<xcb_query_extension_reply_t> xfixesReply(xcb_query_extension_reply(x, xfixesCookie, nullptr),
                                                          &std::free);
     if (xfixesReply && xfixesReply->present)
